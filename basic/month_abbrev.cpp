@@ -1,0 +1,121 @@
+#include "month_abbrev.h"
+
+#include <cstring>
+
+#include "host_services.h"
+#include "numbers.h"
+#include "primitives.h"
+#include "request.h"
+#include "split_date.h"
+
+namespace calfmt {
+namespace {
+
+constexpr Bounds kMonthYearBounds{5, 7, 6};
+constexpr Bounds kDayMonthYearBounds{5, 11, 8};
+constexpr int kAbbrevLength = 3;
+
+// Both layouts are built for a range of widths. Outside it (a request that
+// was not validated) the text of the nearest width in range is shown: cut at
+// the right below the range, with blanks in front above it.
+void show(const char *text, int32_t text_width, char *field, int32_t width) {
+    if (width <= 0) return;
+    if (width <= text_width) {
+        std::memcpy(field, text, static_cast<size_t>(width));
+        return;
+    }
+    std::memset(field, ' ', static_cast<size_t>(width - text_width));
+    std::memcpy(field + (width - text_width), text, static_cast<size_t>(text_width));
+}
+
+int32_t clamp(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// The abbreviation's first three characters as the host stores them; an
+// item shorter than that, or a month the host has none for, leaves blanks.
+void put_abbrev(LocaleTable table, double month, char *out) {
+    const LocaleText abbrev = locale_entry(table, CALFMT_ITEM_MONTH_ABBREV, trunc_int(month), 12);
+    copy_padded(abbrev.chars, abbrev.length < kAbbrevLength ? abbrev.length : kAbbrevLength, out,
+                kAbbrevLength);
+}
+
+// Two digits, tens then units; a day the host cannot give as 0..99 shows "**".
+void put_two_digits(int32_t n, char *out) {
+    if (n < 0 || n > 99) {
+        out[0] = out[1] = '*';
+        return;
+    }
+    out[0] = static_cast<char>('0' + n / 10);
+    out[1] = static_cast<char>('0' + n % 10);
+}
+
+}  // namespace
+
+calfmt_status fmt_month_abbrev_year(calfmt_request *request) {
+    const LocaleTable table = host_locale_table();
+    const calfmt_status bounds = check_bounds(*request, kMonthYearBounds);
+    if (bounds != ST_OK) return bounds;
+    const ValueCheck check = common_value_check(request, kind_days);
+    if (check != ValueCheck::in_range) return status_of(check);
+    request->output_length = request->width;
+
+    double year, month, day;
+    (void)fmt_split_date(&year, &month, &day, *request->value);
+
+    // Width 6 is width 5 behind one blank; width 7 has the four-digit year.
+    const int32_t layout = clamp(request->width, kMonthYearBounds.min_width, kMonthYearBounds.max_width);
+    char text[7];
+    char *cursor = text;
+    if (layout == 6) *cursor++ = ' ';
+    put_abbrev(table, month, cursor);
+    cursor += kAbbrevLength;
+    const int32_t y = trunc_int(year);
+    const int32_t year_positions = layout == 7 ? 4 : 2;
+    (void)put_int(layout == 7 || y == kNoPart ? y : y % 100, cursor, year_positions);
+    if (*cursor == ' ') *cursor = '0';
+    show(text, layout, request->field, request->width);
+    return ST_OK;
+}
+
+calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
+    const calfmt_status bounds = check_bounds(*request, kDayMonthYearBounds);
+    if (bounds != ST_OK) return bounds;
+    double value = *request->value;
+    request->output_length = request->width;
+    const ValueCheck check = common_value_check(request, kind_days);
+    if (check != ValueCheck::in_range) return status_of(check);
+
+    const int32_t day = trunc_int(host_calendar(CALFMT_CAL_DAY_OF_MONTH, value));
+
+    // Widths 6, 8 and 10 are 5, 7 and 9 behind one blank. Below 5 the text
+    // of width 5 is cut; above 11 the text of width 11 gets blanks in front.
+    const int32_t layout = clamp(request->width, 1, kDayMonthYearBounds.max_width);
+    char text[11];
+    char *cursor = text;
+    int32_t r = layout;
+    if (r == 6 || r == 8 || r == 10) {
+        *cursor++ = ' ';
+        --r;
+    }
+    put_two_digits(day, cursor);
+    cursor += 2;
+
+    char month_year[8];
+    calfmt_request nested = nested_request(r >= 9 ? 7 : 5, request->decimals, &value, month_year);
+    (void)fmt_month_abbrev_year(&nested);
+    if (r == 11) {
+        // dd-MMM-yyyy: the only width with separators.
+        *cursor++ = '-';
+        std::memcpy(cursor, month_year, kAbbrevLength);
+        cursor += kAbbrevLength;
+        *cursor++ = '-';
+        std::memcpy(cursor, month_year + kAbbrevLength, 4);
+    } else if (r > 2) {
+        std::memcpy(cursor, month_year, static_cast<size_t>(r - 2));
+    }
+    show(text, layout < 2 ? 2 : layout, request->field, request->width);
+    return ST_OK;
+}
+
+}  // namespace calfmt

@@ -1,0 +1,72 @@
+// The format request as the routines use it, and the checks every routine
+// makes before it renders: bounds (when the host asks for validation) and the
+// common value check (missing values to the host, out-of-range to asterisks).
+#pragma once
+
+#include <calfmt/calfmt.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace calfmt {
+
+// Width and decimals a routine accepts when the request asks for validation.
+// The minimum decimals is 0 in every routine.
+struct Bounds {
+    int32_t min_width;
+    int32_t max_width;
+    int32_t max_decimals;
+};
+
+// ST_OK, or the first failing test: width low, width high, decimals low,
+// decimals high. Only made when bit 0 of the flags is set; nothing is written.
+inline calfmt_status check_bounds(const calfmt_request &request, Bounds bounds) {
+    if ((request.flags & CALFMT_FLAG_VALIDATE) == 0) return ST_OK;
+    if (request.width < bounds.min_width) return ST_WIDTH_TOO_SMALL;
+    if (request.width > bounds.max_width) return ST_WIDTH_TOO_LARGE;
+    if (request.decimals < 0) return ST_DECIMALS_TOO_SMALL;
+    if (request.decimals > bounds.max_decimals) return ST_DECIMALS_TOO_LARGE;
+    return ST_OK;
+}
+
+// A missing value has all eleven exponent bits set: infinities and every NaN.
+inline bool is_missing(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return ((bits >> 48) & 0x7FF0u) == 0x7FF0u;
+}
+
+// Value kinds of the range test: 1 days, 2 and 3 seconds, anything else unbounded.
+enum ValueKind : int { kind_days = 1, kind_seconds = 2, kind_seconds_alt = 3 };
+
+enum class ValueCheck { in_range, missing, out_of_range };
+
+// Reads the value; a missing one goes to the host's writer with decimals 0
+// (the caller's decimals are put back, the writer's status dropped); an
+// out-of-range one turns the field into asterisks with the output length set.
+ValueCheck common_value_check(calfmt_request *request, int kind);
+
+// The status a routine returns when the check stops it, ST_OK when it goes on.
+inline calfmt_status status_of(ValueCheck check) {
+    return check == ValueCheck::out_of_range ? ST_VALUE_OUT_OF_RANGE : ST_OK;
+}
+
+// Fills `width` positions with c; nothing for a width of zero or less.
+inline void fill(char *field, int32_t width, char c) {
+    if (width > 0) std::memset(field, c, static_cast<size_t>(width));
+}
+
+// A nested request for another routine of the module: zero-filled, so it is
+// not validated, with the width copied to offset 0x20 as the host does.
+inline calfmt_request nested_request(int32_t width, int32_t decimals, double *value, char *field) {
+    calfmt_request nested;
+    std::memset(&nested, 0, sizeof nested);
+    nested.width = width;
+    nested.decimals = decimals;
+    nested.value = value;
+    nested.field = field;
+    nested.width_copy = width;
+    return nested;
+}
+
+}  // namespace calfmt
