@@ -1,0 +1,85 @@
+// calfmt-inspect: loads calbasic, calstmpw and calstmpd as a host kernel
+// does, binds each one and prints what it hands over: its descriptor, its
+// image information and version records, and what its entry routine returns.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "host_kernel.h"
+#include "loader.h"
+#include "render.h"
+
+namespace {
+
+using calfmt::host::HostKernel;
+using calfmt::host::Module;
+
+std::string fixed(const char *chars, std::size_t size) { return {chars, strnlen(chars, size)}; }
+
+void show_text(const char *label, const char *text) {
+    std::printf("  %-22s %3zu \"%s\"\n", label, std::strlen(text), text);
+}
+
+void show_versions(const calfmt_version_records &v) {
+    std::printf("  version records:\n");
+    show_text("release", v.release_text);
+    show_text("build tree", v.build_tree_label);
+    std::printf("  %-22s     %" PRIu64 "\n", "build time", v.build_time);
+    show_text("label", v.label_8);
+    show_text("kind", v.kind);
+    show_text("label", v.label_19);
+    show_text("hotfix", v.hotfix);
+    show_text("description", v.description);
+    show_text("image description", v.image_description);
+    show_text("label", v.label_5);
+    show_text("build time text", v.build_time_text);
+}
+
+void show_module(HostKernel &kernel, const char *name) {
+    Module module(calfmt::host::module_path(name));
+    const calfmt_image_info &info = module.bind(kernel);
+    const calfmt_module_descriptor &d = module.descriptor();
+    std::printf("%s  (%s)\n", module.name().c_str(), calfmt::host::module_path(name).c_str());
+    std::printf("  descriptor: magic %08" PRIX32 ", number %016" PRIX64 "\n", d.magic, d.module_number);
+    std::printf("  image: \"%s\" release %s, id \"%s\", built \"%s\"\n", info.marker,
+                fixed(info.release_short, sizeof info.release_short).c_str(),
+                fixed(info.release_id, sizeof info.release_id).c_str(),
+                fixed(info.build_date, sizeof info.build_date).c_str());
+    std::printf("  legal notice: \"%s\"\n", info.legal_notice);
+    show_versions(info.versions);
+
+    if (std::strcmp(name, "calbasic") == 0) {
+        calfmt_routine_table *table = module.routine_table();
+        if (table == nullptr) {
+            std::printf("  entry routine: no routine table (allocation failed)\n");
+            return;
+        }
+        std::printf("  entry routine: routine table of %d slots\n", CALFMT_BASIC_SLOTS);
+        const double day = 23442;  // 7 March 2024
+        for (int slot : {3, 14, 42, 1, 29}) {
+            const auto r = calfmt::host::render(table->slot[slot - 1], {day, 11, 0, false});
+            std::printf("    slot %2d, 7 March 2024, width 11: \"%s\" %s\n", slot, r.field.c_str(),
+                        calfmt::host::status_name(r.status).c_str());
+        }
+    } else {
+        void *descriptors = module.call_entry(CALFMT_REQUEST_DESCRIPTORS);
+        std::printf("  entry routine: %s\n", descriptors != nullptr ? "format descriptor list"
+                                                                    : "no format lists yet");
+    }
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main() {
+    try {
+        HostKernel kernel;
+        for (const char *name : {"calbasic", "calstmpw", "calstmpd"}) show_module(kernel, name);
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "calfmt-inspect: %s\n", e.what());
+        return 1;
+    }
+}
