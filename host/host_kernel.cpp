@@ -1,0 +1,460 @@
+// The reference host kernel: the host vector and the records it points to,
+// the services behind the group table, the allocator and the recording.
+#include "host_kernel.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "calendar.h"
+
+namespace calfmt::host {
+namespace {
+
+constexpr int kRoutinesPerGroup = 256;
+// The call log keeps this many entries after a reset; counts stay exact. A
+// test that pushes millions of values through a module would otherwise keep
+// hundreds of megabytes of log it never reads.
+constexpr std::size_t kMaxLogged = std::size_t{1} << 20;
+
+// The calendar services that answer a double for a day value.
+constexpr std::array<int, 6> kDayServices = {CALFMT_CAL_DAY_OF_MONTH, CALFMT_CAL_ORDINAL,
+                                             CALFMT_CAL_MONTH,        CALFMT_CAL_QUARTER,
+                                             CALFMT_CAL_WEEKDAY,      CALFMT_CAL_YEAR};
+
+bool is_day_service(int routine) {
+    return std::find(kDayServices.begin(), kDayServices.end(), routine) != kDayServices.end();
+}
+
+double real_calendar(int routine, double day) {
+    switch (routine) {
+        case CALFMT_CAL_DAY_OF_MONTH: return calendar::day_of_month(day);
+        case CALFMT_CAL_ORDINAL: return calendar::ordinal_date(day);
+        case CALFMT_CAL_MONTH: return calendar::month(day);
+        case CALFMT_CAL_QUARTER: return calendar::quarter(day);
+        case CALFMT_CAL_WEEKDAY: return calendar::weekday(day);
+        case CALFMT_CAL_YEAR: return calendar::year(day);
+        default: return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+// A record the modules walk through: `Words` pointer-sized words, zeroed.
+template <std::size_t Bytes>
+struct Record {
+    static_assert(Bytes % 8 == 0);
+    std::array<void *, Bytes / 8> words{};
+    void set(std::size_t offset, void *target) { words.at(offset / 8) = target; }
+    void *data() { return words.data(); }
+};
+
+// The allocator object of host vector word 0x50: the allocate routine first,
+// then the kernel it belongs to, so allocation needs no global.
+struct AllocatorObject {
+    calfmt_allocate_fn allocate;
+    HostKernel::State *state;
+};
+
+void *allocate(void *allocator, std::size_t size, uint32_t flags);
+
+// Which family an item belongs to, for keeping LocaleTexts in step with the table.
+std::string *family_text(LocaleTexts &texts, int item) {
+    if (item > CALFMT_ITEM_MONTH_NAME && item <= CALFMT_ITEM_MONTH_NAME + 12)
+        return &texts.month_names[static_cast<std::size_t>(item - CALFMT_ITEM_MONTH_NAME - 1)];
+    if (item > CALFMT_ITEM_MONTH_ABBREV && item <= CALFMT_ITEM_MONTH_ABBREV + 12)
+        return &texts.month_abbrevs[static_cast<std::size_t>(item - CALFMT_ITEM_MONTH_ABBREV - 1)];
+    if (item > CALFMT_ITEM_WEEKDAY_NAME && item <= CALFMT_ITEM_WEEKDAY_NAME + 7)
+        return &texts.weekday_names[static_cast<std::size_t>(item - CALFMT_ITEM_WEEKDAY_NAME - 1)];
+    return nullptr;
+}
+
+// An item as the table holds it: a length byte (at most 255) and the characters.
+std::vector<unsigned char> make_item(std::string_view chars) {
+    const std::size_t length = std::min<std::size_t>(chars.size(), 255);
+    std::vector<unsigned char> item(length + 1);
+    item[0] = static_cast<unsigned char>(length);
+    std::memcpy(item.data() + 1, chars.data(), length);
+    return item;
+}
+
+void check_item(int item) {
+    if (item < 0 || item >= CALFMT_LOCALE_ITEMS)
+        throw std::out_of_range("locale item " + std::to_string(item) + " is not in 0..120");
+}
+
+void check_service(int group, int routine) {
+    if (group < 0 || group >= CALFMT_GROUP_COUNT || routine < 0 || routine >= kRoutinesPerGroup)
+        throw std::out_of_range("no service " + std::to_string(group) + "/" + std::to_string(routine));
+}
+
+}  // namespace
+
+struct HostKernel::State {
+    alignas(16) unsigned char vector[CALFMT_HV_SIZE]{};
+
+    // ---- Group table and marks ----
+    std::array<void *, CALFMT_GROUP_COUNT> groups{};
+    std::array<void *, kRoutinesPerGroup> calendar_routines{};
+    std::array<void *, kRoutinesPerGroup> kernel_routines{};
+    std::array<void *, kRoutinesPerGroup> math_routines{};
+    // Written by the modules with plain stores; the host reads and clears them
+    // with atomic builtins.
+    alignas(8) unsigned char marks[CALFMT_GROUP_COUNT]{};
+
+    // ---- Locale chain: root -> record -> node 1 -> r1 (no table) -> node 2 -> r2 -> table ----
+    Record<CALFMT_LOCALE_ROOT_RECORD + 8> root;
+    Record<CALFMT_LOCALE_RECORD_NODE + 8> record;
+    Record<CALFMT_LOCALE_NODE_R + 8> node1, node2;
+    Record<CALFMT_LOCALE_R_STEP1 + 8> r1, r2;
+    Record<CALFMT_LOCALE_STEP2 + 8> step1;
+    Record<CALFMT_LOCALE_STEP3_TABLE + 8> step2;
+    std::array<const unsigned char *, CALFMT_LOCALE_ITEMS> table{};
+    std::array<std::vector<unsigned char>, CALFMT_LOCALE_ITEMS> items;
+    LocaleTexts texts;
+
+    AllocatorObject allocator{&allocate, this};
+
+    // ---- Everything below is shared with service calls on any thread ----
+    mutable std::mutex mutex;
+    std::map<std::pair<int, int>, int> counts;
+    std::vector<std::pair<int, int>> log;
+    std::vector<Allocation> allocations;
+    std::vector<void *> blocks;  // every block handed out, freed with the kernel
+    std::vector<MissingCall> missing_calls;
+    std::vector<std::pair<int32_t, intptr_t>> errors;
+    bool fail_allocations = false;
+    std::atomic<calfmt_status> missing_status{ST_OK};
+    std::array<std::function<double(double)>, kRoutinesPerGroup> calendar_overrides;
+    std::function<void(double *, double *, double *, double)> split_override;
+    std::function<void(double, double, double, char *, char *, char *)> date_texts_override;
+
+    State();
+    ~State() {
+        for (void *block : blocks) std::free(block);
+    }
+
+    void set_word(std::size_t offset, const void *word) { std::memcpy(vector + offset, &word, sizeof word); }
+    void install_services();
+    void rebuild_items();
+
+    void record_call(int group, int routine) {
+        std::lock_guard lock(mutex);
+        ++counts[{group, routine}];
+        if (log.size() < kMaxLogged) log.emplace_back(group, routine);
+    }
+};
+
+namespace {
+
+// ---- The active kernel: services have no context argument ----
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<HostKernel::State *> alive;  // in construction order
+    std::atomic<HostKernel::State *> active{nullptr};
+};
+
+Registry &registry() {
+    static Registry instance;
+    return instance;
+}
+
+HostKernel::State *active() { return registry().active.load(std::memory_order_acquire); }
+
+// ---- Services ----
+
+template <int Routine>
+double calendar_service(double day) {
+    HostKernel::State *state = active();
+    if (state == nullptr) return real_calendar(Routine, day);
+    state->record_call(CALFMT_GROUP_CALENDAR, Routine);
+    std::function<double(double)> answer;
+    {
+        std::lock_guard lock(state->mutex);
+        answer = state->calendar_overrides[Routine];
+    }
+    // Called outside the lock, so an override may ask the kernel things.
+    return answer ? answer(day) : real_calendar(Routine, day);
+}
+
+void split_service(double *year, double *month, double *day, double ordinal) {
+    HostKernel::State *state = active();
+    std::function<void(double *, double *, double *, double)> answer;
+    if (state != nullptr) {
+        state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_SPLIT);
+        std::lock_guard lock(state->mutex);
+        answer = state->split_override;
+    }
+    if (answer) {
+        answer(year, month, day, ordinal);
+    } else {
+        calendar::split(year, month, day, ordinal);
+    }
+}
+
+void date_texts_service(double month, double day, double year, char *month_name32,
+                        char *day_text16, char *year_text8) {
+    HostKernel::State *state = active();
+    if (state == nullptr) {
+        calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, english_texts());
+        return;
+    }
+    state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_DATE_TEXTS);
+    std::function<void(double, double, double, char *, char *, char *)> answer;
+    {
+        std::lock_guard lock(state->mutex);
+        answer = state->date_texts_override;
+        // Quick and calls nothing back, so the texts need no copy.
+        if (!answer) {
+            calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->texts);
+            return;
+        }
+    }
+    answer(month, day, year, month_name32, day_text16, year_text8);
+}
+
+// "." at the right end of the field, blanks before it.
+calfmt_status write_missing_service(calfmt_request *request) {
+    const int32_t width = request->width;
+    if (width > 0 && request->field != nullptr) {
+        std::memset(request->field, ' ', static_cast<std::size_t>(width - 1));
+        request->field[width - 1] = '.';
+    }
+    request->output_length = width;
+    HostKernel::State *state = active();
+    if (state == nullptr) return ST_OK;
+    state->record_call(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
+    const double value =
+        request->value != nullptr ? *request->value : std::numeric_limits<double>::quiet_NaN();
+    std::lock_guard lock(state->mutex);
+    state->missing_calls.push_back({width, request->decimals, value});
+    return state->missing_status.load();
+}
+
+void report_error_service(int32_t code, intptr_t zero) {
+    HostKernel::State *state = active();
+    if (state == nullptr) return;
+    state->record_call(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_REPORT_ERROR);
+    std::lock_guard lock(state->mutex);
+    state->errors.emplace_back(code, zero);
+}
+
+// The math library's error callback: 0 leaves the record's result as the
+// function's answer.
+int math_error_service(calfmt_math_error * /*record*/) {
+    if (HostKernel::State *state = active()) state->record_call(CALFMT_GROUP_MATH, CALFMT_MATH_ERROR);
+    return 0;
+}
+
+void *allocate(void *allocator, std::size_t size, uint32_t flags) {
+    HostKernel::State *state = static_cast<AllocatorObject *>(allocator)->state;
+    std::lock_guard lock(state->mutex);
+    void *block = nullptr;
+    if (!state->fail_allocations) {
+        block = std::malloc(std::max<std::size_t>(size, 1));
+        if (block != nullptr) {
+            std::memset(block, HostKernel::kFreshByte, size);
+            state->blocks.push_back(block);
+        }
+    }
+    state->allocations.push_back({size, flags, block});
+    return block;
+}
+
+template <class Fn>
+void *as_word(Fn fn) {
+    return reinterpret_cast<void *>(fn);
+}
+
+}  // namespace
+
+HostKernel::State::State() {
+    groups[CALFMT_GROUP_CALENDAR] = calendar_routines.data();
+    groups[CALFMT_GROUP_KERNEL] = kernel_routines.data();
+    groups[CALFMT_GROUP_MATH] = math_routines.data();
+    install_services();
+
+    root.set(CALFMT_LOCALE_ROOT_RECORD, record.data());
+    record.set(CALFMT_LOCALE_RECORD_NODE, node1.data());
+    node1.set(CALFMT_LOCALE_NODE_R, r1.data());
+    r1.set(CALFMT_LOCALE_R_NEXT, node2.data());  // r1's step 1 stays zero: no table here
+    node2.set(CALFMT_LOCALE_NODE_R, r2.data());
+    r2.set(CALFMT_LOCALE_R_STEP1, step1.data());
+    step1.set(CALFMT_LOCALE_STEP2, step2.data());
+    step2.set(CALFMT_LOCALE_STEP3_TABLE, table.data());
+    texts = english_texts();
+    rebuild_items();
+
+    set_word(CALFMT_HV_GROUP_TABLE, groups.data());
+    set_word(CALFMT_HV_GROUP_MARKS, marks);
+    set_word(CALFMT_HV_LOCALE_ROOT, root.data());
+    set_word(CALFMT_HV_ALLOCATOR, &allocator);
+}
+
+void HostKernel::State::install_services() {
+    calendar_routines.fill(nullptr);
+    kernel_routines.fill(nullptr);
+    math_routines.fill(nullptr);
+    calendar_routines[CALFMT_CAL_DAY_OF_MONTH] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_DAY_OF_MONTH>);
+    calendar_routines[CALFMT_CAL_ORDINAL] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_ORDINAL>);
+    calendar_routines[CALFMT_CAL_MONTH] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_MONTH>);
+    calendar_routines[CALFMT_CAL_QUARTER] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_QUARTER>);
+    calendar_routines[CALFMT_CAL_WEEKDAY] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_WEEKDAY>);
+    calendar_routines[CALFMT_CAL_YEAR] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_YEAR>);
+    calendar_routines[CALFMT_CAL_SPLIT] = as_word<calfmt_split_fn>(&split_service);
+    calendar_routines[CALFMT_CAL_DATE_TEXTS] = as_word<calfmt_date_texts_fn>(&date_texts_service);
+    kernel_routines[CALFMT_KERNEL_WRITE_MISSING] = as_word<calfmt_write_missing_fn>(&write_missing_service);
+    kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = as_word<calfmt_report_error_fn>(&report_error_service);
+    math_routines[CALFMT_MATH_ERROR] = as_word<calfmt_math_error_fn>(&math_error_service);
+}
+
+// Every item gets a text, empty where the texts have none, so no pointer is null.
+void HostKernel::State::rebuild_items() {
+    for (int item = 0; item < CALFMT_LOCALE_ITEMS; ++item) {
+        const std::string *text = family_text(texts, item);
+        auto &slot = items[static_cast<std::size_t>(item)];
+        slot = make_item(text != nullptr ? std::string_view(*text) : std::string_view());
+        table[static_cast<std::size_t>(item)] = slot.data();
+    }
+}
+
+// ---- HostKernel ----
+
+HostKernel::HostKernel() : state_(std::make_unique<State>()) {
+    Registry &reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.alive.push_back(state_.get());
+    reg.active.store(state_.get(), std::memory_order_release);
+}
+
+HostKernel::~HostKernel() {
+    Registry &reg = registry();
+    std::lock_guard lock(reg.mutex);
+    std::erase(reg.alive, state_.get());
+    // The most recent kernel still alive takes over, even if kernels die out of order.
+    reg.active.store(reg.alive.empty() ? nullptr : reg.alive.back(), std::memory_order_release);
+}
+
+void *HostKernel::vector() { return state_->vector; }
+
+void HostKernel::set_locale(const LocaleTexts &texts) {
+    std::lock_guard lock(state_->mutex);
+    state_->texts = texts;
+    state_->rebuild_items();
+}
+
+const LocaleTexts &HostKernel::locale() const { return state_->texts; }
+
+void HostKernel::set_locale_item(int item, std::string_view chars) {
+    check_item(item);
+    std::lock_guard lock(state_->mutex);
+    auto &slot = state_->items[static_cast<std::size_t>(item)];
+    slot = make_item(chars);
+    state_->table[static_cast<std::size_t>(item)] = slot.data();
+    // The date-texts service reads the same month names as the table holds.
+    if (std::string *text = family_text(state_->texts, item))
+        text->assign(reinterpret_cast<const char *>(slot.data() + 1), slot[0]);
+}
+
+void HostKernel::remove_locale_item(int item) {
+    check_item(item);
+    std::lock_guard lock(state_->mutex);
+    state_->table[static_cast<std::size_t>(item)] = nullptr;
+    if (std::string *text = family_text(state_->texts, item)) text->clear();
+}
+
+void HostKernel::set_locale_table_present(bool present) {
+    state_->step2.set(CALFMT_LOCALE_STEP3_TABLE, present ? state_->table.data() : nullptr);
+}
+
+void HostKernel::set_locale_guard(uint64_t word) {
+    std::memcpy(state_->vector + CALFMT_HV_LOCALE_GUARD, &word, sizeof word);
+}
+
+void HostKernel::fail_allocations(bool fail) {
+    std::lock_guard lock(state_->mutex);
+    state_->fail_allocations = fail;
+}
+
+std::vector<HostKernel::Allocation> HostKernel::allocations() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->allocations;
+}
+
+void HostKernel::set_missing_status(calfmt_status status) { state_->missing_status.store(status); }
+
+std::vector<HostKernel::MissingCall> HostKernel::missing_calls() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->missing_calls;
+}
+
+std::vector<std::pair<int32_t, intptr_t>> HostKernel::reported_errors() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->errors;
+}
+
+void HostKernel::reset_records() {
+    std::lock_guard lock(state_->mutex);
+    state_->counts.clear();
+    state_->log.clear();
+    state_->allocations.clear();  // the blocks stay alive: a module's table may still be in use
+    state_->missing_calls.clear();
+    state_->errors.clear();
+    for (unsigned char &mark : state_->marks) __atomic_store_n(&mark, 0, __ATOMIC_RELAXED);
+}
+
+int HostKernel::calls(int group, int routine) const {
+    std::lock_guard lock(state_->mutex);
+    const auto found = state_->counts.find({group, routine});
+    return found != state_->counts.end() ? found->second : 0;
+}
+
+std::vector<std::pair<int, int>> HostKernel::call_log() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->log;
+}
+
+bool HostKernel::marked(int group) const {
+    if (group < 0 || group >= CALFMT_GROUP_COUNT) return false;
+    return __atomic_load_n(&state_->marks[group], __ATOMIC_RELAXED) != 0;
+}
+
+void HostKernel::override_calendar(int routine, std::function<double(double)> answer) {
+    if (!is_day_service(routine))
+        throw std::invalid_argument("164/" + std::to_string(routine) + " is not a day-value service");
+    std::lock_guard lock(state_->mutex);
+    state_->calendar_overrides[static_cast<std::size_t>(routine)] = std::move(answer);
+}
+
+void HostKernel::override_split(std::function<void(double *, double *, double *, double)> answer) {
+    std::lock_guard lock(state_->mutex);
+    state_->split_override = std::move(answer);
+}
+
+void HostKernel::override_date_texts(
+    std::function<void(double, double, double, char *, char *, char *)> answer) {
+    std::lock_guard lock(state_->mutex);
+    state_->date_texts_override = std::move(answer);
+}
+
+void HostKernel::remove_service(int group, int routine) {
+    check_service(group, routine);
+    if (auto *routines = static_cast<void **>(state_->groups[static_cast<std::size_t>(group)]))
+        routines[routine] = nullptr;
+}
+
+void HostKernel::restore_services() {
+    std::lock_guard lock(state_->mutex);
+    state_->install_services();
+    for (auto &answer : state_->calendar_overrides) answer = nullptr;
+    state_->split_override = nullptr;
+    state_->date_texts_override = nullptr;
+}
+
+}  // namespace calfmt::host

@@ -1,0 +1,89 @@
+// A host kernel for the calfmt modules: the host vector laid out as the
+// modules read it, every service they call, an allocator, the locale chain
+// and text table, and the hooks tests need to make the host answer oddly.
+//
+// The services are plain C functions without a context argument, so they
+// reach the kernel that is active: the most recently constructed HostKernel
+// still alive. One kernel at a time is the intended use.
+#pragma once
+
+#include <calfmt/calfmt.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "locale_texts.h"
+
+namespace calfmt::host {
+
+class HostKernel {
+public:
+    HostKernel();
+    ~HostKernel();
+    HostKernel(const HostKernel &) = delete;
+    HostKernel &operator=(const HostKernel &) = delete;
+
+    // The host vector to hand to mcn_main.
+    void *vector();
+
+    // ---- Locale texts ----
+    void set_locale(const LocaleTexts &texts);          // rebuilds the table
+    const LocaleTexts &locale() const;
+    // Items of the three families also change locale(), which the date-texts
+    // service (164/19) reads; item numbers outside 0..120 throw std::out_of_range.
+    void set_locale_item(int item, std::string_view chars);  // raw item, length byte = size (max 255)
+    void remove_locale_item(int item);                       // item pointer becomes null
+    void set_locale_table_present(bool present);             // false: the chain holds no table
+    void set_locale_guard(uint64_t word);                    // host vector word 0x2F8
+
+    // ---- Allocator ----
+    struct Allocation {
+        std::size_t size;
+        uint32_t flags;
+        void *block;  // null when the allocation failed
+    };
+    // Fresh blocks are filled with this byte, so a test can see what a module left alone.
+    static constexpr unsigned char kFreshByte = 0xA5;
+    void fail_allocations(bool fail);
+    std::vector<Allocation> allocations() const;
+
+    // ---- Missing-value writer (39/186): "." right-justified, output length set ----
+    struct MissingCall {
+        int32_t width;
+        int32_t decimals;
+        double value;
+    };
+    void set_missing_status(calfmt_status status);  // what the writer returns (ST_OK by default)
+    std::vector<MissingCall> missing_calls() const;
+
+    // ---- Error reporter (39/4) ----
+    std::vector<std::pair<int32_t, intptr_t>> reported_errors() const;
+
+    // ---- Recording: which services were called, in order ----
+    void reset_records();                               // calls, marks, allocations, errors
+    int calls(int group, int routine) const;
+    // (group, routine) in call order; keeps the first 2^20 calls after a reset
+    // (calls() keeps counting).
+    std::vector<std::pair<int, int>> call_log() const;
+    bool marked(int group) const;                       // the module set the group's byte
+
+    // ---- Odd answers for tests; an empty function restores the real service ----
+    // routine: a day-value service (5, 9, 13, 14, 18, 20); others throw std::invalid_argument.
+    void override_calendar(int routine, std::function<double(double)> answer);
+    void override_split(std::function<void(double *, double *, double *, double)> answer);
+    void override_date_texts(std::function<void(double, double, double, char *, char *, char *)> answer);
+    void remove_service(int group, int routine);        // null pointer in the group's table
+    void restore_services();                            // undoes overrides and removals
+
+    struct State;  // internal
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace calfmt::host

@@ -1,0 +1,112 @@
+#include "loader.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace calfmt::host {
+namespace {
+
+std::string last_dl_error() {
+    const char *text = dlerror();
+    return text != nullptr ? text : "unknown error";
+}
+
+// Bytes past the 208 that tkvercn1 may write; any change there is an overrun.
+constexpr std::size_t kVersionGuard = 64;
+constexpr unsigned char kVersionGuardByte = 0xC3;
+
+}  // namespace
+
+std::string module_path(const std::string &name) {
+    const char *dir = std::getenv("CALFMT_MODULE_DIR");
+    return std::string(dir != nullptr && *dir != '\0' ? dir : CALFMT_DEFAULT_MODULE_DIR) + "/" +
+           name + ".so";
+}
+
+Module::Module(const std::string &path) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) throw std::runtime_error("cannot load module " + path + ": " + last_dl_error());
+    mcn_main_ = reinterpret_cast<calfmt_mcn_main_fn>(dlsym(handle_, "mcn_main"));
+    tkvercn1_ = reinterpret_cast<calfmt_tkvercn1_fn>(dlsym(handle_, "tkvercn1"));
+    if (mcn_main_ == nullptr || tkvercn1_ == nullptr) {
+        const std::string missing = mcn_main_ == nullptr ? "mcn_main" : "tkvercn1";
+        dlclose(handle_);
+        handle_ = nullptr;
+        throw std::runtime_error("module " + path + " does not export " + missing);
+    }
+}
+
+Module::~Module() {
+    if (handle_ != nullptr) dlclose(handle_);
+}
+
+Module::Module(Module &&other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)),
+      mcn_main_(std::exchange(other.mcn_main_, nullptr)),
+      tkvercn1_(std::exchange(other.tkvercn1_, nullptr)),
+      image_(std::exchange(other.image_, nullptr)) {}
+
+Module &Module::operator=(Module &&other) noexcept {
+    if (this != &other) {
+        if (handle_ != nullptr) dlclose(handle_);
+        handle_ = std::exchange(other.handle_, nullptr);
+        mcn_main_ = std::exchange(other.mcn_main_, nullptr);
+        tkvercn1_ = std::exchange(other.tkvercn1_, nullptr);
+        image_ = std::exchange(other.image_, nullptr);
+    }
+    return *this;
+}
+
+const calfmt_image_info &Module::bind(HostKernel &kernel) {
+    if (mcn_main_ == nullptr) throw std::logic_error("bind on a moved-from module");
+    image_ = mcn_main_(kernel.vector(), nullptr);
+    if (image_ == nullptr) throw std::runtime_error("mcn_main returned no image information");
+    return *image_;
+}
+
+const calfmt_image_info &Module::image_info() const {
+    if (image_ == nullptr) throw std::logic_error("module is not bound: call bind first");
+    return *image_;
+}
+
+const calfmt_module_descriptor &Module::descriptor() const {
+    const calfmt_module_descriptor *descriptor = image_info().descriptor;
+    if (descriptor == nullptr) throw std::runtime_error("image information has no module descriptor");
+    return *descriptor;
+}
+
+std::string Module::name() const {
+    return std::string(descriptor().name, CALFMT_DESCRIPTOR_NAME_LENGTH);
+}
+
+void *Module::call_entry(int32_t request_kind) const {
+    const calfmt_entry_fn entry = descriptor().entry;
+    if (entry == nullptr) throw std::runtime_error("module descriptor has no entry routine");
+    return entry(request_kind);
+}
+
+calfmt_routine_table *Module::routine_table() const {
+    return static_cast<calfmt_routine_table *>(call_entry(0));
+}
+
+std::array<unsigned char, CALFMT_VERSION_BYTES> Module::version_bytes() const {
+    if (tkvercn1_ == nullptr) throw std::logic_error("version_bytes on a moved-from module");
+    // A guard after the 208 bytes shows a module that writes more.
+    unsigned char buffer[CALFMT_VERSION_BYTES + kVersionGuard];
+    std::memset(buffer, kVersionGuardByte, sizeof buffer);
+    tkvercn1_(buffer);
+    for (std::size_t i = CALFMT_VERSION_BYTES; i < sizeof buffer; ++i) {
+        if (buffer[i] != kVersionGuardByte)
+            throw std::runtime_error("tkvercn1 wrote past its " + std::to_string(CALFMT_VERSION_BYTES) +
+                                     " bytes");
+    }
+    std::array<unsigned char, CALFMT_VERSION_BYTES> bytes;
+    std::memcpy(bytes.data(), buffer, bytes.size());
+    return bytes;
+}
+
+}  // namespace calfmt::host

@@ -1,0 +1,56 @@
+// Loads a calfmt module as a host kernel does: dlopen (RTLD_LOCAL), bind
+// through mcn_main, then read the records in place and call the entry routine.
+#pragma once
+
+#include <calfmt/calfmt.h>
+
+#include <array>
+#include <string>
+
+#include "host_kernel.h"
+
+namespace calfmt::host {
+
+// Where the built modules are: $CALFMT_MODULE_DIR when set, else the
+// directory compiled in. `name` is "calbasic", "calstmpw" or "calstmpd".
+std::string module_path(const std::string &name);
+
+class Module {
+public:
+    // Opens the shared library; throws std::runtime_error with dlerror's text,
+    // or when it lacks mcn_main or tkvercn1.
+    explicit Module(const std::string &path);
+    ~Module();  // dlclose
+    Module(Module &&other) noexcept;
+    Module &operator=(Module &&other) noexcept;
+    Module(const Module &) = delete;
+    Module &operator=(const Module &) = delete;
+
+    // Calls mcn_main with the kernel's host vector; returns the image block.
+    const calfmt_image_info &bind(HostKernel &kernel);
+    bool bound() const { return image_ != nullptr; }
+
+    // After bind.
+    const calfmt_image_info &image_info() const;
+    const calfmt_module_descriptor &descriptor() const;
+    std::string name() const;  // the descriptor's 8 characters
+    void *call_entry(int32_t request_kind) const;
+
+    // calbasic: a new routine table from the entry routine, owned by the
+    // kernel's allocator (null when the allocation failed).
+    calfmt_routine_table *routine_table() const;
+
+    // Any time: what tkvercn1 writes.
+    std::array<unsigned char, CALFMT_VERSION_BYTES> version_bytes() const;
+
+    calfmt_mcn_main_fn mcn_main() const { return mcn_main_; }
+    calfmt_tkvercn1_fn tkvercn1() const { return tkvercn1_; }
+
+private:
+    void *handle_ = nullptr;
+    calfmt_mcn_main_fn mcn_main_ = nullptr;
+    calfmt_tkvercn1_fn tkvercn1_ = nullptr;
+    const calfmt_image_info *image_ = nullptr;
+};
+
+}  // namespace calfmt::host
