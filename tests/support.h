@@ -33,7 +33,7 @@ constexpr double day_of(int y, unsigned m, unsigned d) {
     const unsigned yoe = static_cast<unsigned>(y - era * 400);            // [0, 399]
     const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;  // [0, 365]
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // [0, 146096]
-    return era * 146097.0 + static_cast<double>(doe) - 719468.0 - 3653.0;
+    return era * 146097.0 + static_cast<double>(doe) - 719468.0 + 3653.0;
 }
 static_assert(day_of(1960, 1, 1) == 0);
 static_assert(day_of(2024, 3, 7) == k7Mar2024);
