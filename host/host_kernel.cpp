@@ -79,7 +79,7 @@ std::vector<unsigned char> make_item(std::string_view chars) {
     const std::size_t length = std::min<std::size_t>(chars.size(), 255);
     std::vector<unsigned char> item(length + 1);
     item[0] = static_cast<unsigned char>(length);
-    std::memcpy(item.data() + 1, chars.data(), length);
+    if (length > 0) std::memcpy(item.data() + 1, chars.data(), length);
     return item;
 }
 
