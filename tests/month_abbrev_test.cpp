@@ -20,8 +20,8 @@ TEST_F(MonthAbbrevTest, EveryWidthForSeveralDates) {
         {kMonthYear, k7Mar2024, 7, "MAR2024"},
         {kMonthYear, day_of(2005, 11, 30), 5, "NOV05"},
         {kMonthYear, day_of(2000, 1, 1), 6, " JAN00"},
-        {kMonthYear, kLastDay, 5, "DEC99"},
-        {kMonthYear, kLastDay, 7, "DEC****"},
+        {kMonthYear, k31Dec19999, 5, "DEC99"},
+        {kMonthYear, k31Dec19999, 7, "DEC****"},
         {kDayMonthYear, k7Mar2024, 5, "07MAR"},
         {kDayMonthYear, k7Mar2024, 6, " 07MAR"},
         {kDayMonthYear, k7Mar2024, 7, "07MAR24"},
@@ -32,8 +32,8 @@ TEST_F(MonthAbbrevTest, EveryWidthForSeveralDates) {
         {kDayMonthYear, day_of(2009, 12, 25), 8, " 25DEC09"},
         {kDayMonthYear, day_of(2009, 12, 25), 11, "25-DEC-2009"},
         {kDayMonthYear, kFirstDay, 10, " 01JAN1582"},
-        {kDayMonthYear, kLastDay, 9, "31DEC****"},
-        {kDayMonthYear, kLastDay, 11, "31-DEC-****"},
+        {kDayMonthYear, k31Dec19999, 9, "31DEC****"},
+        {kDayMonthYear, k31Dec19999, 11, "31-DEC-****"},
     };
     for (const Case &c : cases) {
         const Rendered r = call(c.slot, c.day, c.width, 0, true);
@@ -61,7 +61,9 @@ TEST_F(MonthAbbrevTest, ValidationBoundsAndOrder) {
     for (const Case &c : cases) {
         const Rendered r = call(c.slot, k7Mar2024, c.width, c.decimals, true);
         EXPECT_EQ(r.status, c.want) << "slot " << c.slot << " width " << c.width << " decimals " << c.decimals;
-        if (c.want != ST_OK) EXPECT_EQ(r.output_length, Rendered::kUnwritten) << "slot " << c.slot;
+        if (c.want != ST_OK) {
+            EXPECT_EQ(r.output_length, Rendered::kUnwritten) << "slot " << c.slot;
+        }
     }
 }
 

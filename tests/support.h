@@ -21,8 +21,8 @@ using host::Rendered;
 
 // Day values of a few dates (day 0 is 1 January 1960).
 inline constexpr double k7Mar2024 = 23442;
-inline constexpr double kFirstDay = -138061;  // 1 January 1582
-inline constexpr double kLastDay = 6589335;   // 31 December 19999
+inline constexpr double kFirstDay = -138061;  // 1 January 1582, the first day in range
+inline constexpr double kLastDay = 6589335;   // 26 December 20000, the last day in range
 inline const double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline const double kInf = std::numeric_limits<double>::infinity();
 
@@ -37,6 +37,10 @@ constexpr double day_of(int y, unsigned m, unsigned d) {
 }
 static_assert(day_of(1960, 1, 1) == 0);
 static_assert(day_of(2024, 3, 7) == k7Mar2024);
+static_assert(day_of(1582, 1, 1) == kFirstDay && day_of(20000, 12, 26) == kLastDay);
+
+// The last day of a five-digit year, to show what does not fit four positions.
+inline constexpr double k31Dec19999 = day_of(19999, 12, 31);
 
 // A kernel with calbasic bound and its routine table at hand.
 class BasicModuleTest : public ::testing::Test {
