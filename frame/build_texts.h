@@ -19,12 +19,18 @@ constexpr std::size_t text_length(const char (&)[N]) {
     return N - 1;
 }
 
-// `text` cut or blank-padded to exactly N characters.
+// Not constexpr: reaching it while a record is built stops the compilation.
+void text_longer_than_its_record();
+
+// `text` blank-padded to exactly N characters; a longer text does not compile.
 template <std::size_t N>
 constexpr FixedText<N> padded(const char *text) {
     FixedText<N> out{};
     std::size_t i = 0;
-    for (; i < N && text[i] != '\0'; ++i) out.chars[i] = text[i];
+    for (; text[i] != '\0'; ++i) {
+        if (i == N) text_longer_than_its_record();
+        out.chars[i] = text[i];
+    }
     for (; i < N; ++i) out.chars[i] = ' ';
     return out;
 }

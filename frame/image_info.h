@@ -30,7 +30,7 @@ inline constexpr auto kReleaseShort = FixedText<4>{{'0' + CALFMT_VERSION_MAJOR %
                                                     '0' + CALFMT_VERSION_MINOR / 10 % 10,
                                                     '0' + CALFMT_VERSION_MINOR % 10, '\0'}};
 inline constexpr auto kReleaseId = padded<16>("calfmt " CALFMT_VERSION);
-inline constexpr auto kReleaseText = padded<18>("calfmt release " CALFMT_VERSION);
+inline constexpr auto kReleaseText = padded<18>("release " CALFMT_VERSION);
 inline constexpr auto kBuildTree = padded<30>("calfmt/" CALFMT_VERSION);
 inline constexpr auto kLabel19 = padded<19>("calendar formatting");
 inline constexpr auto kLabel5 = padded<5>(CALFMT_VERSION);

@@ -7,7 +7,7 @@ namespace {
 
 void *stmpw_entry(int32_t /*request_kind*/) { return nullptr; }
 
-constexpr auto kDescription = padded<20>("DTWKDATX weekday date");
+constexpr auto kDescription = padded<20>("DTWKDATX date stamps");
 
 constexpr ModuleIdentity kIdentity{"calstmpw", stmpw_entry, 0x63616C73746D7077ull /* "calstmpw" */,
                                    "base", kDescription.chars};
