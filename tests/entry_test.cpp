@@ -53,9 +53,12 @@ TEST_F(EntryTest, TheRequestKindIsNotUsed) {
 }
 
 TEST_F(EntryTest, WordZeroKeepsWhatTheAllocatorLeft) {
-    unsigned char word0[8];
-    std::memcpy(word0, &table->word_0, sizeof word0);
-    for (unsigned char byte : word0) EXPECT_EQ(byte, HostKernel::kFreshByte);
+    for (const calfmt_routine_table *t : {table, module.routine_table(), module.routine_table()}) {
+        ASSERT_NE(t, nullptr);
+        unsigned char word0[8];
+        std::memcpy(word0, &t->word_0, sizeof word0);
+        for (unsigned char byte : word0) EXPECT_EQ(byte, HostKernel::kFreshByte);
+    }
 }
 
 TEST_F(EntryTest, NoSlotIsNull) {
