@@ -25,7 +25,8 @@ void *service(int group, int routine) {
     const unsigned char *hv = host_vector();
     if (hv == nullptr) return nullptr;
     auto *marks = word_at<unsigned char *>(hv, CALFMT_HV_GROUP_MARKS);
-    if (marks != nullptr) marks[group] = 1;
+    // Concurrent calls all write 1 into the same byte; atomic stores keep that race-free.
+    if (marks != nullptr) __atomic_store_n(&marks[group], static_cast<unsigned char>(1), __ATOMIC_RELAXED);
     auto *groups = word_at<void *const *>(hv, CALFMT_HV_GROUP_TABLE);
     if (groups == nullptr || groups[group] == nullptr) return nullptr;
     return static_cast<void *const *>(groups[group])[routine];
