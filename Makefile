@@ -36,7 +36,7 @@ build: deps $(BUILD)/CMakeCache.txt
 
 demo: build
 	@if [ -x $(BUILD)/tools/calfmt ]; then $(BUILD)/tools/calfmt demo; \
-	 else $(BUILD)/tools/calfmt-inspect; fi
+	 else $(BUILD)/tools/calfmt-modules; fi
 
 test: test-plain test-asan test-tsan test-fuzz
 

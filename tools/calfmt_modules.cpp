@@ -1,4 +1,4 @@
-// calfmt-inspect: loads calbasic, calstmpw and calstmpd as a host kernel
+// calfmt-modules: loads calbasic, calstmpw and calstmpd as a host kernel
 // does, binds each one and prints what it hands over: its descriptor, its
 // image information and version records, and what its entry routine returns.
 #include <cinttypes>
@@ -79,7 +79,7 @@ int main() {
         for (const char *name : {"calbasic", "calstmpw", "calstmpd"}) show_module(kernel, name);
         return 0;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "calfmt-inspect: %s\n", e.what());
+        std::fprintf(stderr, "calfmt-modules: %s\n", e.what());
         return 1;
     }
 }
