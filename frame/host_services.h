@@ -48,10 +48,6 @@ LocaleTable host_locale_table();
 // outside the table or the host left the item out.
 LocaleText locale_item(LocaleTable table, int item);
 
-}  // namespace calfmt
-
-namespace calfmt {
-
 // Item base + number of a family of `count` items numbered from 1 (months
 // 1..12, weekdays 1..7); empty for a number outside the family, so an odd
 // host answer never reaches another family's texts or past the table.
