@@ -54,11 +54,8 @@ void put_two_digits(int32_t n, char *out) {
 
 calfmt_status fmt_month_abbrev_year(calfmt_request *request) {
     const LocaleTable table = host_locale_table();
-    const calfmt_status bounds = check_bounds(*request, kMonthYearBounds);
-    if (bounds != ST_OK) return bounds;
-    const ValueCheck check = common_value_check(request, kind_days);
-    if (check != ValueCheck::in_range) return status_of(check);
-    request->output_length = request->width;
+    calfmt_status status;
+    if (!begin_render(request, kMonthYearBounds, status)) return status;
 
     double year, month, day;
     (void)fmt_split_date(&year, &month, &day, *request->value);
@@ -72,7 +69,7 @@ calfmt_status fmt_month_abbrev_year(calfmt_request *request) {
     cursor += kAbbrevLength;
     const int32_t y = trunc_int(year);
     const int32_t year_positions = layout == 7 ? 4 : 2;
-    (void)put_int(layout == 7 || y == kNoPart ? y : y % 100, cursor, year_positions);
+    (void)put_int(layout == 7 ? y : two_digit_year(y), cursor, year_positions);
     if (*cursor == ' ') *cursor = '0';
     show(text, layout, request->field, request->width);
     return ST_OK;

@@ -10,7 +10,13 @@
 namespace calfmt {
 namespace {
 
-enum class Order { day_month_year, month_day_year, year_month_day };
+// Which of year, month and day (indices 0, 1, 2) stands first, second, third.
+struct Order {
+    int first, second, third;
+};
+constexpr Order kDayMonthYear{2, 1, 0};
+constexpr Order kMonthDayYear{1, 2, 0};
+constexpr Order kYearMonthDay{0, 1, 2};
 
 // The text is at most ten characters wide. Parts the host answers oddly (a
 // month of three digits) can run further left than that; the work area has
@@ -36,29 +42,14 @@ calfmt_status render_numeric_date(calfmt_request *request, Order order, char sep
     // Widths reach 10 with a separator and 8 without; the year has four
     // digits only at the widest width.
     const int32_t four_digit_width = separator != 0 ? 10 : 8;
-    const calfmt_status bounds = check_bounds(*request, {2, four_digit_width, four_digit_width - 1});
-    if (bounds != ST_OK) return bounds;
-    const ValueCheck check = common_value_check(request, kind_days);
-    if (check != ValueCheck::in_range) return status_of(check);
-    request->output_length = request->width;
+    calfmt_status status;
+    if (!begin_render(request, {2, four_digit_width, four_digit_width - 1}, status)) return status;
 
-    double year, month, day;
-    (void)fmt_split_date(&year, &month, &day, *request->value);
-    if (request->width < four_digit_width) {
-        const int32_t y = trunc_int(year);
-        year = y == kNoPart ? year : static_cast<double>(y % 100);
-    }
-    switch (order) {
-    case Order::day_month_year:
-        fmt_layout_three_parts(day, month, year, request->width, separator, request->field);
-        break;
-    case Order::month_day_year:
-        fmt_layout_three_parts(month, day, year, request->width, separator, request->field);
-        break;
-    case Order::year_month_day:
-        fmt_layout_three_parts(year, month, day, request->width, separator, request->field);
-        break;
-    }
+    double parts[3];  // year, month, day
+    (void)fmt_split_date(&parts[0], &parts[1], &parts[2], *request->value);
+    if (request->width < four_digit_width) parts[0] = two_digit_year(trunc_int(parts[0]));
+    fmt_layout_three_parts(parts[order.first], parts[order.second], parts[order.third],
+                           request->width, separator, request->field);
     return ST_OK;
 }
 
@@ -91,24 +82,24 @@ int fmt_layout_three_parts(double first, double second, double third, int width,
 #define CALFMT_NUMERIC_DATE(name, order, separator) \
     calfmt_status name(calfmt_request *request) { return render_numeric_date(request, order, separator); }
 
-CALFMT_NUMERIC_DATE(fmt_day_month_year_slash, Order::day_month_year, '/')
-CALFMT_NUMERIC_DATE(fmt_day_month_year_blank, Order::day_month_year, ' ')
-CALFMT_NUMERIC_DATE(fmt_day_month_year_colon, Order::day_month_year, ':')
-CALFMT_NUMERIC_DATE(fmt_day_month_year_dash, Order::day_month_year, '-')
-CALFMT_NUMERIC_DATE(fmt_day_month_year_plain, Order::day_month_year, 0)
-CALFMT_NUMERIC_DATE(fmt_day_month_year_dot, Order::day_month_year, '.')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_slash, Order::month_day_year, '/')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_blank, Order::month_day_year, ' ')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_colon, Order::month_day_year, ':')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_dash, Order::month_day_year, '-')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_plain, Order::month_day_year, 0)
-CALFMT_NUMERIC_DATE(fmt_month_day_year_dot, Order::month_day_year, '.')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_dash, Order::year_month_day, '-')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_blank, Order::year_month_day, ' ')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_colon, Order::year_month_day, ':')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_plain, Order::year_month_day, 0)
-CALFMT_NUMERIC_DATE(fmt_year_month_day_dot, Order::year_month_day, '.')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_slash, Order::year_month_day, '/')
+CALFMT_NUMERIC_DATE(fmt_day_month_year_slash, kDayMonthYear, '/')
+CALFMT_NUMERIC_DATE(fmt_day_month_year_blank, kDayMonthYear, ' ')
+CALFMT_NUMERIC_DATE(fmt_day_month_year_colon, kDayMonthYear, ':')
+CALFMT_NUMERIC_DATE(fmt_day_month_year_dash, kDayMonthYear, '-')
+CALFMT_NUMERIC_DATE(fmt_day_month_year_plain, kDayMonthYear, 0)
+CALFMT_NUMERIC_DATE(fmt_day_month_year_dot, kDayMonthYear, '.')
+CALFMT_NUMERIC_DATE(fmt_month_day_year_slash, kMonthDayYear, '/')
+CALFMT_NUMERIC_DATE(fmt_month_day_year_blank, kMonthDayYear, ' ')
+CALFMT_NUMERIC_DATE(fmt_month_day_year_colon, kMonthDayYear, ':')
+CALFMT_NUMERIC_DATE(fmt_month_day_year_dash, kMonthDayYear, '-')
+CALFMT_NUMERIC_DATE(fmt_month_day_year_plain, kMonthDayYear, 0)
+CALFMT_NUMERIC_DATE(fmt_month_day_year_dot, kMonthDayYear, '.')
+CALFMT_NUMERIC_DATE(fmt_year_month_day_dash, kYearMonthDay, '-')
+CALFMT_NUMERIC_DATE(fmt_year_month_day_blank, kYearMonthDay, ' ')
+CALFMT_NUMERIC_DATE(fmt_year_month_day_colon, kYearMonthDay, ':')
+CALFMT_NUMERIC_DATE(fmt_year_month_day_plain, kYearMonthDay, 0)
+CALFMT_NUMERIC_DATE(fmt_year_month_day_dot, kYearMonthDay, '.')
+CALFMT_NUMERIC_DATE(fmt_year_month_day_slash, kYearMonthDay, '/')
 
 #undef CALFMT_NUMERIC_DATE
 

@@ -16,4 +16,7 @@ inline int32_t trunc_int(double x) {
     return static_cast<int32_t>(x);
 }
 
+// The year's integer part mod 100; a year the host could not give stays so.
+inline int32_t two_digit_year(int32_t year) { return year == kNoPart ? year : year % 100; }
+
 }  // namespace calfmt

@@ -51,6 +51,19 @@ inline calfmt_status status_of(ValueCheck check) {
     return check == ValueCheck::out_of_range ? ST_VALUE_OUT_OF_RANGE : ST_OK;
 }
 
+// The opening of a routine that uses the common value check: bounds, then
+// the value check, then the output length. True when the routine goes on to
+// render; otherwise `status` holds what it returns.
+inline bool begin_render(calfmt_request *request, Bounds bounds, calfmt_status &status) {
+    status = check_bounds(*request, bounds);
+    if (status != ST_OK) return false;
+    const ValueCheck check = common_value_check(request, kind_days);
+    status = status_of(check);
+    if (check != ValueCheck::in_range) return false;
+    request->output_length = request->width;
+    return true;
+}
+
 // Fills `width` positions with c; nothing for a width of zero or less.
 inline void fill(char *field, int32_t width, char c) {
     if (width > 0) std::memset(field, c, static_cast<size_t>(width));
