@@ -2,11 +2,16 @@
 // allocator on every call, slots 1 to 64 filled, word 0 left as allocated.
 #include <calfmt/calfmt.h>
 
+#include "routine_table.h"
+
+#include "calendar_parts.h"
+#include "era_date.h"
 #include "host_services.h"
 #include "month_abbrev.h"
+#include "month_year_quarter.h"
 #include "numeric_dates.h"
-#include "pending.h"
-#include "routine_table.h"
+#include "part_names.h"
+#include "word_dates.h"
 
 namespace calfmt {
 namespace {
@@ -15,7 +20,7 @@ namespace {
 // hold the same routine.
 constexpr calfmt_routine kSlots[CALFMT_BASIC_SLOTS] = {
     /*  1 */ fmt_day_month_abbrev_year,
-    /*  2 */ fmt_pending,
+    /*  2 */ fmt_day_of_month,
     /*  3 */ fmt_day_month_year_slash,
     /*  4 */ fmt_day_month_year_blank,
     /*  5 */ fmt_day_month_year_colon,
@@ -23,10 +28,10 @@ constexpr calfmt_routine kSlots[CALFMT_BASIC_SLOTS] = {
     /*  7 */ fmt_day_month_year_plain,
     /*  8 */ fmt_day_month_year_dot,
     /*  9 */ fmt_day_month_year_slash,
-    /* 10 */ fmt_pending,
-    /* 11 */ fmt_pending,
-    /* 12 */ fmt_pending,
-    /* 13 */ fmt_pending,
+    /* 10 */ fmt_weekday_name,
+    /* 11 */ fmt_ordinal_date,
+    /* 12 */ fmt_day_of_year,
+    /* 13 */ fmt_ordinal_date,
     /* 14 */ fmt_month_day_year_slash,
     /* 15 */ fmt_month_day_year_blank,
     /* 16 */ fmt_month_day_year_colon,
@@ -34,27 +39,27 @@ constexpr calfmt_routine kSlots[CALFMT_BASIC_SLOTS] = {
     /* 18 */ fmt_month_day_year_plain,
     /* 19 */ fmt_month_day_year_dot,
     /* 20 */ fmt_month_day_year_slash,
-    /* 21 */ fmt_pending,
-    /* 22 */ fmt_pending,
-    /* 23 */ fmt_pending,
-    /* 24 */ fmt_pending,
-    /* 25 */ fmt_pending,
-    /* 26 */ fmt_pending,
-    /* 27 */ fmt_pending,
-    /* 28 */ fmt_pending,
+    /* 21 */ fmt_month_year_m,
+    /* 22 */ fmt_month_year_colon,
+    /* 23 */ fmt_month_year_dash,
+    /* 24 */ fmt_month_year_plain,
+    /* 25 */ fmt_month_year_dot,
+    /* 26 */ fmt_month_year_slash,
+    /* 27 */ fmt_month_name,
+    /* 28 */ fmt_month_number,
     /* 29 */ fmt_month_abbrev_year,
-    /* 30 */ fmt_pending,
-    /* 31 */ fmt_pending,
-    /* 32 */ fmt_pending,
-    /* 33 */ fmt_pending,
-    /* 34 */ fmt_pending,
-    /* 35 */ fmt_pending,
-    /* 36 */ fmt_pending,
-    /* 37 */ fmt_pending,
-    /* 38 */ fmt_pending,
-    /* 39 */ fmt_pending,
-    /* 40 */ fmt_pending,
-    /* 41 */ fmt_pending,
+    /* 30 */ fmt_era_date,
+    /* 31 */ fmt_quarter_number,
+    /* 32 */ fmt_quarter_roman,
+    /* 33 */ fmt_weekday_date,
+    /* 34 */ fmt_weekday_date_day_first,
+    /* 35 */ fmt_weekday_number,
+    /* 36 */ fmt_word_date,
+    /* 37 */ fmt_word_date_day_first,
+    /* 38 */ fmt_year_number,
+    /* 39 */ fmt_year_month_m,
+    /* 40 */ fmt_year_month_colon,
+    /* 41 */ fmt_year_month_dash,
     /* 42 */ fmt_year_month_day_dash,
     /* 43 */ fmt_year_month_day_blank,
     /* 44 */ fmt_year_month_day_colon,
@@ -62,22 +67,22 @@ constexpr calfmt_routine kSlots[CALFMT_BASIC_SLOTS] = {
     /* 46 */ fmt_year_month_day_plain,
     /* 47 */ fmt_year_month_day_dot,
     /* 48 */ fmt_year_month_day_slash,
-    /* 49 */ fmt_pending,
-    /* 50 */ fmt_pending,
-    /* 51 */ fmt_pending,
-    /* 52 */ fmt_pending,
-    /* 53 */ fmt_pending,
-    /* 54 */ fmt_pending,
-    /* 55 */ fmt_pending,
-    /* 56 */ fmt_pending,
-    /* 57 */ fmt_pending,
-    /* 58 */ fmt_pending,
-    /* 59 */ fmt_pending,
-    /* 60 */ fmt_pending,
-    /* 61 */ fmt_pending,
-    /* 62 */ fmt_pending,
-    /* 63 */ fmt_pending,
-    /* 64 */ fmt_pending,
+    /* 49 */ fmt_year_month_plain,
+    /* 50 */ fmt_year_month_dot,
+    /* 51 */ fmt_year_month_slash,
+    /* 52 */ fmt_year_month_abbrev,
+    /* 53 */ fmt_year_quarter_q,
+    /* 54 */ fmt_year_quarter_colon,
+    /* 55 */ fmt_year_quarter_dash,
+    /* 56 */ fmt_year_quarter_plain,
+    /* 57 */ fmt_year_quarter_dot,
+    /* 58 */ fmt_year_quarter_roman_q,
+    /* 59 */ fmt_year_quarter_roman_colon,
+    /* 60 */ fmt_year_quarter_roman_dash,
+    /* 61 */ fmt_year_quarter_roman_plain,
+    /* 62 */ fmt_year_quarter_roman_dot,
+    /* 63 */ fmt_year_quarter_roman_slash,
+    /* 64 */ fmt_year_quarter_slash,
 };
 
 }  // namespace
