@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytes.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "primitives.h"
@@ -21,11 +22,11 @@ constexpr int kAbbrevLength = 3;
 void show(const char *text, int32_t text_width, char *field, int32_t width) {
     if (width <= 0) return;
     if (width <= text_width) {
-        std::memcpy(field, text, static_cast<size_t>(width));
+        move_bytes(field, text, static_cast<size_t>(width));
         return;
     }
-    std::memset(field, ' ', static_cast<size_t>(width - text_width));
-    std::memcpy(field + (width - text_width), text, static_cast<size_t>(text_width));
+    fill_bytes(field, ' ', static_cast<size_t>(width - text_width));
+    move_bytes(field + (width - text_width), text, static_cast<size_t>(text_width));
 }
 
 int32_t clamp(int32_t value, int32_t low, int32_t high) {

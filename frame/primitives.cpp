@@ -2,35 +2,45 @@
 
 #include <cstring>
 
+#include "bytes.h"
+
 namespace calfmt {
 
 void copy_padded(const char *source, int32_t source_length, char *destination, int32_t length) {
     if (length <= 0) return;
     const int32_t n = source_length <= 0 ? 0 : (source_length < length ? source_length : length);
-    if (n > 0) std::memmove(destination, source, static_cast<size_t>(n));
-    std::memset(destination + n, ' ', static_cast<size_t>(length - n));
+    move_bytes(destination, source, static_cast<size_t>(n));
+    fill_bytes(destination + n, ' ', static_cast<size_t>(length - n));
 }
 
 calfmt_status put_int(int32_t value, char *destination, int32_t length) {
     if (length <= 0) return ST_FIELD_OVERFLOW;
-    // Digits of the magnitude, least significant first; 10 is enough for
-    // every 32-bit value, the most negative one included.
-    char digits[10];
-    int count = 0;
+    // The text, written right to left two digits at a time: a sign and ten
+    // digits hold every 32-bit value, the most negative one included.
+    char text[11];
+    char *const end = text + sizeof text;
+    char *start = end;
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0);
-    const int32_t needed = count + (value < 0 ? 1 : 0);
+    while (magnitude >= 100) {
+        start -= 2;
+        put_two(start, magnitude % 100);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        start -= 2;
+        put_two(start, magnitude);
+    } else {
+        *--start = static_cast<char>('0' + magnitude);
+    }
+    if (value < 0) *--start = '-';
+    const int32_t needed = static_cast<int32_t>(end - start);
     if (needed > length) {
-        std::memset(destination, '*', static_cast<size_t>(length));
+        fill_bytes(destination, '*', static_cast<size_t>(length));
         return ST_FIELD_OVERFLOW;
     }
-    char *cursor = destination + length;
-    for (int i = 0; i < count; ++i) *--cursor = digits[i];
-    if (value < 0) *--cursor = '-';
-    std::memset(destination, ' ', static_cast<size_t>(cursor - destination));
+    const int32_t blanks = length - needed;
+    fill_bytes(destination, ' ', static_cast<size_t>(blanks));
+    move_bytes(destination + blanks, start, static_cast<size_t>(needed));
     return ST_OK;
 }
 

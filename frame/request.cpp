@@ -5,15 +5,12 @@
 namespace calfmt {
 namespace {
 
-// Day 0 is 1 January 1960; the calendar runs from 1582 to the end of 19999.
-constexpr double kFirstDay = -138061.0;
-constexpr double kEndDay = 6589336.0;
 constexpr double kSecondsPerDay = 86400.0;
 
 bool in_range(double x, int kind) {
     switch (kind) {
     case kind_days:
-        return x >= kFirstDay && x < kEndDay;
+        return in_day_range(x);
     case kind_seconds:
     case kind_seconds_alt:
         return x >= kFirstDay * kSecondsPerDay && x < kEndDay * kSecondsPerDay;

@@ -39,6 +39,14 @@ inline bool is_missing(double value) {
 // Value kinds of the range test: 1 days, 2 and 3 seconds, anything else unbounded.
 enum ValueKind : int { kind_days = 1, kind_seconds = 2, kind_seconds_alt = 3 };
 
+// Day 0 is 1 January 1960; the calendar runs from 1582 to the end of 19999.
+inline constexpr double kFirstDay = -138061.0;
+inline constexpr double kEndDay = 6589336.0;
+
+// A day value the calendar shows. Missing values (infinities, NaN) fail both
+// comparisons, so this alone settles the common case.
+inline bool in_day_range(double x) { return x >= kFirstDay && x < kEndDay; }
+
 enum class ValueCheck { in_range, missing, out_of_range };
 
 // Reads the value; a missing one goes to the host's writer with decimals 0
@@ -57,6 +65,10 @@ inline calfmt_status status_of(ValueCheck check) {
 inline bool begin_render(calfmt_request *request, Bounds bounds, calfmt_status &status) {
     status = check_bounds(*request, bounds);
     if (status != ST_OK) return false;
+    if (in_day_range(*request->value)) [[likely]] {
+        request->output_length = request->width;
+        return true;
+    }
     const ValueCheck check = common_value_check(request, kind_days);
     status = status_of(check);
     if (check != ValueCheck::in_range) return false;

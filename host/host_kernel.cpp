@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <stdexcept>
 
@@ -120,10 +119,17 @@ struct HostKernel::State {
 
     AllocatorObject allocator{&allocate, this};
 
+    // ---- Recording: lock-free, so a service call costs a few atomic adds ----
+    std::atomic<bool> recording{true};
+    std::array<std::atomic<int>, CALFMT_GROUP_COUNT * kRoutinesPerGroup> counts{};
+    // group << 8 | routine, in call order; `logged` counts past the end.
+    std::unique_ptr<uint16_t[]> log = std::make_unique_for_overwrite<uint16_t[]>(kMaxLogged);
+    std::atomic<std::size_t> logged{0};
+    // Set once any answer is overridden: until then a service never takes the lock.
+    std::atomic<bool> overridden{false};
+
     // ---- Everything below is shared with service calls on any thread ----
     mutable std::mutex mutex;
-    std::map<std::pair<int, int>, int> counts;
-    std::vector<std::pair<int, int>> log;
     std::vector<Allocation> allocations;
     std::vector<void *> blocks;  // every block handed out, freed with the kernel
     std::vector<MissingCall> missing_calls;
@@ -144,9 +150,20 @@ struct HostKernel::State {
     void rebuild_items();
 
     void record_call(int group, int routine) {
+        if (!recording.load(std::memory_order_relaxed)) return;
+        counts[static_cast<std::size_t>(group * kRoutinesPerGroup + routine)].fetch_add(1, std::memory_order_relaxed);
+        const std::size_t at = logged.fetch_add(1, std::memory_order_relaxed);
+        if (at < kMaxLogged) log[at] = static_cast<uint16_t>(group << 8 | routine);
+    }
+
+    bool any_override() const { return overridden.load(std::memory_order_acquire); }
+
+    // A copy of the override the test installed for a service (maybe empty),
+    // so it runs outside the lock and may ask the kernel things.
+    template <class Fn>
+    Fn override_of(const Fn &installed) {
         std::lock_guard lock(mutex);
-        ++counts[{group, routine}];
-        if (log.size() < kMaxLogged) log.emplace_back(group, routine);
+        return installed;
     }
 };
 
@@ -157,7 +174,6 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::vector<HostKernel::State *> alive;  // in construction order
-    std::atomic<HostKernel::State *> active{nullptr};
 };
 
 Registry &registry() {
@@ -165,37 +181,54 @@ Registry &registry() {
     return instance;
 }
 
-HostKernel::State *active() { return registry().active.load(std::memory_order_acquire); }
+// Read on every service call: a constant-initialised global, so the read
+// needs no guard for a function-local static.
+constinit std::atomic<HostKernel::State *> active_state{nullptr};
+
+HostKernel::State *active() { return active_state.load(std::memory_order_acquire); }
 
 // ---- Services ----
+
+// A kernel that records its calls or has an answer overridden. Services
+// check this first and otherwise go straight to the calendar: the road a
+// benchmark measures stays a few instructions long.
+bool watched(const HostKernel::State *state) {
+    return state != nullptr &&
+           (state->recording.load(std::memory_order_relaxed) || state->any_override());
+}
+
+template <int Routine>
+[[gnu::noinline]] double watched_calendar(HostKernel::State *state, double day) {
+    state->record_call(CALFMT_GROUP_CALENDAR, Routine);
+    if (state->any_override()) {
+        if (const auto answer = state->override_of(state->calendar_overrides[Routine])) return answer(day);
+    }
+    return real_calendar(Routine, day);
+}
 
 template <int Routine>
 double calendar_service(double day) {
     HostKernel::State *state = active();
-    if (state == nullptr) return real_calendar(Routine, day);
-    state->record_call(CALFMT_GROUP_CALENDAR, Routine);
-    std::function<double(double)> answer;
-    {
-        std::lock_guard lock(state->mutex);
-        answer = state->calendar_overrides[Routine];
+    if (watched(state)) [[unlikely]] return watched_calendar<Routine>(state, day);
+    return real_calendar(Routine, day);
+}
+
+[[gnu::noinline]] void watched_split(HostKernel::State *state, double *year, double *month, double *day,
+                                     double ordinal) {
+    state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_SPLIT);
+    if (state->any_override()) {
+        if (const auto answer = state->override_of(state->split_override)) {
+            answer(year, month, day, ordinal);
+            return;
+        }
     }
-    // Called outside the lock, so an override may ask the kernel things.
-    return answer ? answer(day) : real_calendar(Routine, day);
+    calendar::split(year, month, day, ordinal);
 }
 
 void split_service(double *year, double *month, double *day, double ordinal) {
     HostKernel::State *state = active();
-    std::function<void(double *, double *, double *, double)> answer;
-    if (state != nullptr) {
-        state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_SPLIT);
-        std::lock_guard lock(state->mutex);
-        answer = state->split_override;
-    }
-    if (answer) {
-        answer(year, month, day, ordinal);
-    } else {
-        calendar::split(year, month, day, ordinal);
-    }
+    if (watched(state)) [[unlikely]] return watched_split(state, year, month, day, ordinal);
+    calendar::split(year, month, day, ordinal);
 }
 
 void date_texts_service(double month, double day, double year, char *month_name32,
@@ -206,17 +239,16 @@ void date_texts_service(double month, double day, double year, char *month_name3
         return;
     }
     state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_DATE_TEXTS);
-    std::function<void(double, double, double, char *, char *, char *)> answer;
-    {
-        std::lock_guard lock(state->mutex);
-        answer = state->date_texts_override;
-        // Quick and calls nothing back, so the texts need no copy.
-        if (!answer) {
-            calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->texts);
+    if (state->any_override()) [[unlikely]] {
+        if (const auto answer = state->override_of(state->date_texts_override)) {
+            answer(month, day, year, month_name32, day_text16, year_text8);
             return;
         }
     }
-    answer(month, day, year, month_name32, day_text16, year_text8);
+    // Quick and calls nothing back, so the texts need no copy; the lock keeps
+    // set_locale on another thread from changing them under the call.
+    std::lock_guard lock(state->mutex);
+    calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->texts);
 }
 
 // "." at the right end of the field, blanks before it.
@@ -330,7 +362,7 @@ HostKernel::HostKernel() : state_(std::make_unique<State>()) {
     Registry &reg = registry();
     std::lock_guard lock(reg.mutex);
     reg.alive.push_back(state_.get());
-    reg.active.store(state_.get(), std::memory_order_release);
+    active_state.store(state_.get(), std::memory_order_release);
 }
 
 HostKernel::~HostKernel() {
@@ -338,7 +370,7 @@ HostKernel::~HostKernel() {
     std::lock_guard lock(reg.mutex);
     std::erase(reg.alive, state_.get());
     // The most recent kernel still alive takes over, even if kernels die out of order.
-    reg.active.store(reg.alive.empty() ? nullptr : reg.alive.back(), std::memory_order_release);
+    active_state.store(reg.alive.empty() ? nullptr : reg.alive.back(), std::memory_order_release);
 }
 
 void *HostKernel::vector() { return state_->vector; }
@@ -399,10 +431,12 @@ std::vector<std::pair<int32_t, intptr_t>> HostKernel::reported_errors() const {
     return state_->errors;
 }
 
+void HostKernel::set_recording(bool on) { state_->recording.store(on, std::memory_order_relaxed); }
+
 void HostKernel::reset_records() {
     std::lock_guard lock(state_->mutex);
-    state_->counts.clear();
-    state_->log.clear();
+    for (std::atomic<int> &count : state_->counts) count.store(0, std::memory_order_relaxed);
+    state_->logged.store(0, std::memory_order_relaxed);
     state_->allocations.clear();  // the blocks stay alive: a module's table may still be in use
     state_->missing_calls.clear();
     state_->errors.clear();
@@ -410,14 +444,17 @@ void HostKernel::reset_records() {
 }
 
 int HostKernel::calls(int group, int routine) const {
-    std::lock_guard lock(state_->mutex);
-    const auto found = state_->counts.find({group, routine});
-    return found != state_->counts.end() ? found->second : 0;
+    if (group < 0 || group >= CALFMT_GROUP_COUNT || routine < 0 || routine >= kRoutinesPerGroup) return 0;
+    return state_->counts[static_cast<std::size_t>(group * kRoutinesPerGroup + routine)].load(
+        std::memory_order_relaxed);
 }
 
 std::vector<std::pair<int, int>> HostKernel::call_log() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->log;
+    const std::size_t n = std::min(state_->logged.load(std::memory_order_relaxed), kMaxLogged);
+    std::vector<std::pair<int, int>> log;
+    log.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) log.emplace_back(state_->log[i] >> 8, state_->log[i] & 0xFF);
+    return log;
 }
 
 bool HostKernel::marked(int group) const {
@@ -430,17 +467,20 @@ void HostKernel::override_calendar(int routine, std::function<double(double)> an
         throw std::invalid_argument("164/" + std::to_string(routine) + " is not a day-value service");
     std::lock_guard lock(state_->mutex);
     state_->calendar_overrides[static_cast<std::size_t>(routine)] = std::move(answer);
+    state_->overridden.store(true, std::memory_order_release);
 }
 
 void HostKernel::override_split(std::function<void(double *, double *, double *, double)> answer) {
     std::lock_guard lock(state_->mutex);
     state_->split_override = std::move(answer);
+    state_->overridden.store(true, std::memory_order_release);
 }
 
 void HostKernel::override_date_texts(
     std::function<void(double, double, double, char *, char *, char *)> answer) {
     std::lock_guard lock(state_->mutex);
     state_->date_texts_override = std::move(answer);
+    state_->overridden.store(true, std::memory_order_release);
 }
 
 void HostKernel::remove_service(int group, int routine) {
@@ -455,6 +495,7 @@ void HostKernel::restore_services() {
     for (auto &answer : state_->calendar_overrides) answer = nullptr;
     state_->split_override = nullptr;
     state_->date_texts_override = nullptr;
+    state_->overridden.store(false, std::memory_order_release);
 }
 
 }  // namespace calfmt::host

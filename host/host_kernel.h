@@ -65,6 +65,7 @@ public:
     std::vector<std::pair<int32_t, intptr_t>> reported_errors() const;
 
     // ---- Recording: which services were called, in order ----
+    void set_recording(bool on);                        // on by default; off, calls go unrecorded
     void reset_records();                               // calls, marks, allocations, errors
     int calls(int group, int routine) const;
     // (group, routine) in call order; keeps the first 2^20 calls after a reset

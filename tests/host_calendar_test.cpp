@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -119,6 +120,34 @@ TEST(HostCalendar, EveryDayOfTheRange) {
     EXPECT_EQ(c.year, 20000);
     EXPECT_EQ(c.month, 12);
     EXPECT_EQ(c.day, 27);
+}
+
+// Every day the host places, years -32767..32767, against std::chrono's
+// calendar: the host's closed formula must agree far beyond the modules' range.
+TEST(HostCalendar, EveryPlacedDayAgreesWithStdChrono) {
+    namespace chr = std::chrono;
+    const chr::sys_days epoch{chr::year{1960} / chr::January / 1};
+    const int64_t first = (chr::sys_days{chr::year{-32767} / chr::January / 1} - epoch).count();
+    const int64_t last = (chr::sys_days{chr::year{32767} / chr::December / 31} - epoch).count();
+    std::vector<int64_t> failures;
+    for (int64_t day = first; day <= last && failures.size() < 10; ++day) {
+        const chr::sys_days date = epoch + chr::days{day};
+        const chr::year_month_day ymd{date};
+        const int y = int{ymd.year()};
+        const double month = double(unsigned{ymd.month()});
+        const double dom = double(unsigned{ymd.day()});
+        const int64_t doy = (date - chr::sys_days{ymd.year() / chr::January / 1}).count() + 1;
+        const double ordinal = double(int64_t{y} * 1000 + doy);
+        const double x = double(day);
+        double sy = 0, sm = 0, sd = 0;
+        cal::split(&sy, &sm, &sd, ordinal);
+        const bool good = cal::year(x) == double(y) && cal::month(x) == month &&
+                          cal::day_of_month(x) == dom && cal::ordinal_date(x) == ordinal &&
+                          cal::weekday(x) == double(chr::weekday{date}.c_encoding() + 1) &&
+                          sy == double(y) && sm == month && sd == dom;
+        if (!good) failures.push_back(day);
+    }
+    EXPECT_TRUE(failures.empty()) << "first wrong days: " << testing::PrintToString(failures);
 }
 
 TEST(HostCalendar, FractionalDaysCountAsTheDayTheyFallIn) {
