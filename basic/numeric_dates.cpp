@@ -79,9 +79,9 @@ constexpr int positions(uint32_t u) { return u <= 99 ? 2 : 4; }
     return end;
 }
 
-// The layout with the parts already truncated to integers. Inlined into each
-// routine, so its separator and part order are constants there.
-[[gnu::always_inline]] inline void lay_out(int32_t first, int32_t second, int32_t third, int width,
+// The layout with the parts already truncated to integers. Kept out of the
+// routines, so their common road (the full width) stays short.
+[[gnu::noinline]] void lay_out(int32_t first, int32_t second, int32_t third, int width,
                                            char separator, char *field) {
     // The third part appears from width 6, the second from width 4; the
     // separators only at width 5 (between the first two) and from width 8.
@@ -143,10 +143,34 @@ constexpr int positions(uint32_t u) { return u <= 99 ? 2 : 4; }
 
     double year, month, day;
     (void)fmt_split_date(&year, &month, &day, *request->value);
+    const int32_t width = request->width;
+    if (width == four_digit_width && year >= 1000 && year < 10000 && month >= 0 && month < 100 && day >= 0 &&
+        day < 100) {
+        // The full width with a four-digit year fills the field exactly: the
+        // parts and separators in a row, the year in four positions.
+        const uint32_t parts[3] = {static_cast<uint32_t>(year), static_cast<uint32_t>(month),
+                                   static_cast<uint32_t>(day)};
+        char *out = request->field;
+        const auto put = [&](int index) {
+            if (index == 0) {
+                put_two(out, parts[0] / 100);
+                put_two(out + 2, parts[0] % 100);
+                out += 4;
+            } else {
+                put_two(out, parts[index]);
+                out += 2;
+            }
+        };
+        put(order.first);
+        if (separator != 0) *out++ = separator;
+        put(order.second);
+        if (separator != 0) *out++ = separator;
+        put(order.third);
+        return ST_OK;
+    }
     int32_t parts[3] = {trunc_int(year), trunc_int(month), trunc_int(day)};
-    if (request->width < four_digit_width) parts[0] = two_digit_year(parts[0]);
-    lay_out(parts[order.first], parts[order.second], parts[order.third], request->width, separator,
-            request->field);
+    if (width < four_digit_width) parts[0] = two_digit_year(parts[0]);
+    lay_out(parts[order.first], parts[order.second], parts[order.third], width, separator, request->field);
     return ST_OK;
 }
 

@@ -84,7 +84,9 @@ struct Call {
         request.field = field;
         request.flags = CALFMT_FLAG_VALIDATE;
     }
-    calfmt_status run(calfmt_routine routine, double v) {
+    // Not inlined, like replay() and render_peer(): every kind of benchmark
+    // pays the same one call per value, and callgrind can count one value.
+    [[gnu::noinline]] calfmt_status run(calfmt_routine routine, double v) {
         value = v;
         return routine(&request);
     }
@@ -120,7 +122,7 @@ std::vector<HostCall> host_calls(HostKernel &kernel, calfmt_routine routine, int
 // Makes the calls through the frame's host calls, each answer fed where a
 // module feeds it: the ordinal date to the split, the split's parts to the
 // date texts.
-void replay(const std::vector<HostCall> &calls, double value) {
+[[gnu::noinline]] void replay(const std::vector<HostCall> &calls, double value) {
     double ordinal = NAN, year = NAN, month = NAN, day = NAN;
     char month_name[32], day_text[16], year_text[8];
     for (const HostCall &c : calls) {
@@ -159,6 +161,10 @@ void run_floor(benchmark::State &state, const std::vector<HostCall> &calls, cons
 
 // ---- Peers ----
 
+[[gnu::noinline]] std::size_t render_peer(const Peer &peer, PeerFormat format, double day, char *out) {
+    return peer.render(format, day, out);
+}
+
 void run_peer(benchmark::State &state, const Peer &peer, PeerFormat format, const std::string &error) {
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
@@ -168,7 +174,7 @@ void run_peer(benchmark::State &state, const Peer &peer, PeerFormat format, cons
     const std::vector<double> &days = values().days;
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(peer.render(format, days[i++ & (kValues - 1)], out));
+        benchmark::DoNotOptimize(render_peer(peer, format, days[i++ & (kValues - 1)], out));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

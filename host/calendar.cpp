@@ -49,7 +49,7 @@ static_assert(kFirstDay + kWeekShift >= 0 && (0 + kWeekShift) % 7 + 1 == 6);
 // The whole day `x` falls in (floor), when it is one of the placed days. The
 // range test comes first, so a huge or non-finite value never reaches the
 // conversion; a fraction of a day counts as the day it is in.
-bool place(double x, int32_t &day) {
+[[gnu::always_inline]] inline bool place(double x, int32_t &day) {
     if (!(x >= double(kFirstDay) && x < double(kLastDay) + 1)) return false;
     int32_t whole = static_cast<int32_t>(x);  // toward zero: [kFirstDay, kLastDay]
     if (double(whole) > x) --whole;           // floor for negative fractions
@@ -76,7 +76,7 @@ constexpr uint32_t month_day(uint32_t n_y, uint32_t &day) {
     return n3 >> 16;                           // [3, 14]
 }
 
-Civil civil(int32_t host_day) {
+[[gnu::always_inline]] inline Civil civil(int32_t host_day) {
     const uint32_t n = static_cast<uint32_t>(host_day + kShiftDays);  // [11994, 23948159]
     // Century and day of the century.
     const uint32_t n1 = 4 * n + 3;
@@ -173,21 +173,26 @@ double year(double day) {
 }
 
 void split(double *year_out, double *month_out, double *day_out, double ordinal) {
-    *year_out = *month_out = *day_out = kMissing;
     // Ordinal dates of years -32767..32767, fractions of a day included.
-    if (!(ordinal >= double(kFirstYear) * 1000 && ordinal < double(kLastYear + 1) * 1000)) return;
-    int32_t whole = static_cast<int32_t>(ordinal);
-    if (double(whole) > ordinal) --whole;                  // a fraction counts as the day it is in
-    const int32_t y = (whole >= 0 ? whole : whole - 999) / 1000;  // floor: ordinal -995 is day 5 of year -1
-    const int32_t doy = whole - y * 1000;                  // [0, 999]
-    const uint32_t shifted = static_cast<uint32_t>(y + static_cast<int32_t>(kShiftYears));
-    const bool leap = is_leap(shifted);
-    if (doy < 1 || doy > 365 + leap) return;
+    if (!(ordinal >= double(kFirstYear) * 1000 && ordinal < double(kLastYear + 1) * 1000)) {
+        *year_out = *month_out = *day_out = kMissing;
+        return;
+    }
+    int32_t floored = static_cast<int32_t>(ordinal);  // toward zero, then floor: exact for any fraction
+    if (double(floored) > ordinal) --floored;
+    // Counted from day 0 of year -32767 it is never negative: no sign fix-ups in the division.
+    const auto whole = static_cast<uint32_t>(floored - kFirstYear * 1000);  // [0, 65535000)
+    const uint32_t years = whole / 1000;                                     // [0, 65534]
+    const uint32_t doy = whole - years * 1000;                           // [0, 999]
+    const int32_t y = static_cast<int32_t>(years) + kFirstYear;
+    const bool leap = is_leap(static_cast<uint32_t>(y + static_cast<int32_t>(kShiftYears)));
+    if (doy < 1 || doy > 365u + leap) {
+        *year_out = *month_out = *day_out = kMissing;
+        return;
+    }
     // Day of the March-based year: January and February belong to the year before.
     const uint32_t first_of_march = 60 + leap;
-    const uint32_t n_y = static_cast<uint32_t>(doy) >= first_of_march
-                             ? static_cast<uint32_t>(doy) - first_of_march
-                             : static_cast<uint32_t>(doy) + 305;  // [0, 365]
+    const uint32_t n_y = doy >= first_of_march ? doy - first_of_march : doy + 305;  // [0, 365]
     uint32_t d;
     const uint32_t m = month_day(n_y, d);
     *year_out = double(y);
