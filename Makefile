@@ -6,8 +6,14 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE      ?= cmake
 CTEST      ?= ctest
-# Debian packages the build and the tests need (all on a fresh machine of this kind).
-PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+# Debian packages the build and the tests need (all on a fresh machine of this kind);
+# the benchmarks add their peers ({fmt}, date) and python3 for the report.
+PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
+              libfmt-dev libhowardhinnant-date-dev python3
+# Benchmark runs: medians of this many repetitions, interleaved at random so a
+# drift in the machine's speed touches every benchmark alike.
+BENCH_REPS ?= 5
+BENCH_MIN_TIME ?= 0.1
 
 .PHONY: all deps build demo test test-plain test-asan test-tsan test-fuzz bench fuzz clean
 
@@ -61,8 +67,16 @@ test-fuzz: deps
 	$(CMAKE) --build build-fuzz -j $(JOBS)
 	$(CTEST) --test-dir build-fuzz --output-on-failure -L fuzz
 
-bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+# Every routine at its default and widest width, its floor and the peers, in
+# one run; then the tables (build/bench/report.md) and the plot (.svg).
+bench: deps $(BUILD)/CMakeCache.txt
+	$(CMAKE) -S . -B $(BUILD) -DCALFMT_BENCH=ON > /dev/null
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	$(BUILD)/bench/format_bench --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
+	  --benchmark_enable_random_interleaving=true --benchmark_min_time=$(BENCH_MIN_TIME) \
+	  --benchmark_out=$(BUILD)/bench/format_bench.json --benchmark_out_format=json
+	python3 bench/report.py $(BUILD)/bench/format_bench.json \
+	  --markdown $(BUILD)/bench/report.md --svg $(BUILD)/bench/cost_per_value.svg
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

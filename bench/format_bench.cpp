@@ -93,7 +93,9 @@ struct Call {
     std::string text() const { return std::string(field, static_cast<std::size_t>(request.width)); }
 };
 
-void run_routine(benchmark::State &state, calfmt_routine routine, int32_t width, const std::vector<double> &vs) {
+void run_routine(benchmark::State &state, calfmt_routine routine, int32_t width, const std::vector<double> &vs,
+                 std::string_view name) {
+    state.SetLabel(std::string(name));
     Call call(width);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -229,8 +231,10 @@ void register_routine(HostKernel &kernel, const Bound &b) {
         if (width > static_cast<int32_t>(kField)) continue;
         const std::string suffix = format_key(f) + "/w" + std::to_string(width);
         const calfmt_routine routine = b.routine;
-        benchmark::RegisterBenchmark(("module/" + suffix).c_str(),
-                                     [routine, width, &vs](benchmark::State &s) { run_routine(s, routine, width, vs); });
+        const std::string_view name = f.name;
+        benchmark::RegisterBenchmark(("module/" + suffix).c_str(), [routine, width, &vs, name](benchmark::State &s) {
+            run_routine(s, routine, width, vs, name);
+        });
         const std::vector<HostCall> calls = host_calls(kernel, routine, width, vs[0]);
         const ValueUnit unit = f.unit;
         benchmark::RegisterBenchmark(("floor/" + suffix).c_str(),

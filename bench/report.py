@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Turns a format_bench JSON run into the README's Performance tables and plot.
+
+    report.py RUN.json [--markdown OUT.md] [--svg OUT.svg]
+
+Every figure is the median of the run's repetitions (CPU time per value), and
+every ratio is taken between two benchmarks of the same run. Standard library
+only: the plot is written as SVG by hand.
+"""
+import argparse
+import json
+import sys
+from html import escape
+
+# Digit dates: at most 1.5x their floor; every other routine at most 2x.
+DIGIT_SLOTS = set(range(3, 10)) | set(range(14, 21)) | set(range(42, 49))
+# The peer texts, their module benchmark and how much faster the module must be
+# than strftime and {fmt}.
+PEER_TEXTS = [
+    ("dd/mm/yyyy", "module/calbasic/3/w10", 2.5),
+    ("yyyy-mm-dd", "module/calbasic/42/w10", 2.5),
+    ("dd-Mon-yyyy", "module/calbasic/1/w11", None),
+    ("weekday-date", "module/calbasic/33/w29", 2.0),
+]
+PEERS = ["strftime", "put_time", "fmt", "date"]
+TARGET_PEERS = ("strftime", "fmt")
+
+
+def medians(run):
+    """name -> (median CPU ns per value, label)."""
+    out = {}
+    for b in run["benchmarks"]:
+        if b.get("error_occurred"):
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+        out[name] = (b["cpu_time"] * scale, b.get("label", ""))
+    return out
+
+
+def routine_rows(m):
+    rows = []
+    for name, (ns, label) in m.items():
+        if not name.startswith("module/"):
+            continue
+        _, module, slot, width = name.split("/")
+        floor = m.get("floor/" + name[len("module/"):])
+        if floor is None:
+            continue
+        ratio = ns / floor[0]
+        slot_number = int(slot) if slot.isdigit() else None
+        limit = 1.5 if slot_number in DIGIT_SLOTS and module == "calbasic" else 2.0
+        rows.append((module, slot_number or 0, slot, label, width[1:], ns, floor[0], ratio, limit))
+    rows.sort(key=lambda r: (r[0] != "calbasic", r[0], r[1], int(r[4])))
+    return rows
+
+
+def peer_rows(m):
+    rows = []
+    for text, module_name, target in PEER_TEXTS:
+        module = m.get(module_name)
+        peers = {p: m.get(f"peer/{p}/{text}", (None, ""))[0] for p in PEERS}
+        rows.append((text, module_name, module[0] if module else None, peers, target))
+    return rows
+
+
+def fmt_ns(ns):
+    return "n/a" if ns is None else (f"{ns:.1f}" if ns < 100 else f"{ns:.0f}")
+
+
+def markdown(m, context):
+    lines = []
+    if context:
+        lines.append(f"Run of {context.get('date', '?')} on {context.get('num_cpus', '?')} CPUs at "
+                     f"{context.get('mhz_per_cpu', '?')} MHz; medians of "
+                     f"{context.get('repetitions', '?')} repetitions, CPU time per value.")
+        lines.append("")
+    lines.append("| text | calfmt ns | " + " | ".join(f"{p} ns" for p in PEERS) +
+                 " | strftime / calfmt | {fmt} / calfmt | target |")
+    lines.append("|---|---:|" + "---:|" * len(PEERS) + "---:|---:|---|")
+    for text, module_name, module, peers, target in peer_rows(m):
+        ratios = [peers[p] / module if module and peers[p] else None for p in TARGET_PEERS]
+        if target is None:
+            verdict = "-"
+        elif module is None:
+            verdict = "routine not landed"
+        else:
+            verdict = ("met" if all(r is not None and r >= target for r in ratios) else "NOT met") + f" (>= {target}x)"
+        lines.append(f"| {text} ({module_name.split('/', 1)[1]}) | {fmt_ns(module)} | " +
+                     " | ".join(fmt_ns(peers[p]) for p in PEERS) + " | " +
+                     " | ".join("n/a" if r is None else f"{r:.2f}x" for r in ratios) + f" | {verdict} |")
+    lines.append("")
+    lines.append("| module | slot | routine | width | ns | floor ns | routine / floor | target |")
+    lines.append("|---|---:|---|---:|---:|---:|---:|---|")
+    for module, _, slot, label, width, ns, floor, ratio, limit in routine_rows(m):
+        verdict = ("met" if ratio <= limit else "NOT met") + f" (<= {limit}x)"
+        lines.append(f"| {module} | {slot} | {label} | {width} | {fmt_ns(ns)} | {fmt_ns(floor)} | "
+                     f"{ratio:.2f}x | {verdict} |")
+    return "\n".join(lines) + "\n"
+
+
+COLOURS = {"calfmt": "#1b7837", "floor": "#a6dba0", "strftime": "#2166ac", "put_time": "#92c5de",
+           "fmt": "#b2182b", "date": "#f4a582"}
+
+
+def svg(m):
+    """Grouped horizontal bars: cost per value of each text, calfmt (and its
+    floor) against the peers, on one linear scale."""
+    groups = []
+    for text, module_name, module, peers, _ in peer_rows(m):
+        floor = m.get("floor/" + module_name[len("module/"):], (None, ""))[0]
+        bars = [("calfmt", module), ("floor", floor)] + [(p, peers[p]) for p in PEERS]
+        groups.append((text, [(k, v) for k, v in bars if v is not None]))
+    top = max((v for _, bars in groups for _, v in bars), default=1)
+    bar_h, gap, left, width, label_w = 14, 18, 120, 520, 70
+    height = 40 + sum(len(b) * bar_h + gap for _, b in groups) + 40
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{left + width + label_w}" height="{height}" '
+           'font-family="sans-serif" font-size="11">',
+           f'<text x="{left}" y="18" font-size="13">Cost per value (ns, CPU time, median): calfmt against its '
+           'floor and the peers</text>']
+    y = 34
+    for text, bars in groups:
+        out.append(f'<text x="{left - 8}" y="{y + len(bars) * bar_h / 2 + 4}" text-anchor="end" '
+                   f'font-weight="bold">{escape(text)}</text>')
+        for key, ns in bars:
+            w = max(1.0, width * ns / top)
+            out.append(f'<rect x="{left}" y="{y}" width="{w:.1f}" height="{bar_h - 2}" fill="{COLOURS[key]}"/>')
+            out.append(f'<text x="{left + w + 4:.1f}" y="{y + bar_h - 4}">{escape(key)} {ns:.0f}</text>')
+            y += bar_h
+        y += gap
+    out.append(f'<line x1="{left}" y1="30" x2="{left}" y2="{y - gap + 4}" stroke="#444"/>')
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("run")
+    parser.add_argument("--markdown")
+    parser.add_argument("--svg")
+    args = parser.parse_args()
+    with open(args.run) as f:
+        run = json.load(f)
+    m = medians(run)
+    context = dict(run.get("context", {}))
+    reps = [b.get("repetitions") for b in run["benchmarks"] if b.get("repetitions")]
+    context["repetitions"] = max(reps) if reps else 1
+    text = markdown(m, context)
+    if args.markdown:
+        with open(args.markdown, "w") as f:
+            f.write(text)
+    if args.svg:
+        with open(args.svg, "w") as f:
+            f.write(svg(m))
+    sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()
