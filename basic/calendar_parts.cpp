@@ -11,8 +11,7 @@ namespace {
 constexpr Bounds kDayOfMonthBounds{2, 32, 31};
 constexpr Bounds kOrdinalBounds{5, 7, 31};
 constexpr Bounds kDayOfYearBounds{3, 32, 31};
-constexpr Bounds kMonthBounds{1, 32, 31};
-constexpr Bounds kWeekdayBounds{1, 32, 31};
+constexpr Bounds kCountedPartBounds{1, 32, 31};  // month and weekday
 constexpr Bounds kYearBounds{2, 32, 31};
 constexpr Bounds kYearQuarterBounds{4, 6, 5};
 
@@ -50,6 +49,23 @@ calfmt_status write_missing_part(calfmt_request *request, double part) {
     const calfmt_status status = host_write_missing(request);
     request->value = value;
     return status;
+}
+
+// Month or weekday over the whole width; at width 1 a month is its character.
+// A part the host answers missing goes to the writer, whose status comes back.
+calfmt_status render_counted_part(calfmt_request *request, int service, const char *characters) {
+    calfmt_status status;
+    if (!begin_render(request, kCountedPartBounds, status)) return status;
+    const double answer = host_calendar(service, *request->value);
+    if (is_missing(answer)) return write_missing_part(request, answer);
+    const int32_t n = trunc_int(answer);
+    if (request->width == 1 && characters != nullptr) {
+        // The table has characters for 0 to 12 only.
+        request->field[0] = n >= 0 && n <= kLastMonthCharacter ? characters[n] : '*';
+        return ST_OK;
+    }
+    put_part_number(n, request->field, request->width);
+    return ST_OK;
 }
 
 }  // namespace
@@ -90,27 +106,11 @@ calfmt_status fmt_day_of_year(calfmt_request *request) {
 }
 
 calfmt_status fmt_month_number(calfmt_request *request) {
-    calfmt_status status;
-    if (!begin_render(request, kMonthBounds, status)) return status;
-    const double month = host_calendar(CALFMT_CAL_MONTH, *request->value);
-    if (is_missing(month)) return write_missing_part(request, month);
-    const int32_t m = trunc_int(month);
-    if (request->width == 1) {
-        // The table has characters for 0 to 12 only.
-        request->field[0] = m >= 0 && m <= kLastMonthCharacter ? kMonthCharacters[m] : '*';
-        return ST_OK;
-    }
-    put_part_number(m, request->field, request->width);
-    return ST_OK;
+    return render_counted_part(request, CALFMT_CAL_MONTH, kMonthCharacters);
 }
 
 calfmt_status fmt_weekday_number(calfmt_request *request) {
-    calfmt_status status;
-    if (!begin_render(request, kWeekdayBounds, status)) return status;
-    const double weekday = host_calendar(CALFMT_CAL_WEEKDAY, *request->value);
-    if (is_missing(weekday)) return write_missing_part(request, weekday);
-    put_part_number(trunc_int(weekday), request->field, request->width);
-    return ST_OK;
+    return render_counted_part(request, CALFMT_CAL_WEEKDAY, nullptr);
 }
 
 // Shows whatever year the host gives, also for values outside the calendar
