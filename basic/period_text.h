@@ -9,12 +9,13 @@
 
 namespace calfmt {
 
-// n right-justified in `length` positions. A blank tens place becomes "0",
-// so a number below 10 shows two digits (05); a minus sign or the asterisks
-// of a number that does not fit are left as they are.
+// n right-justified in `length` positions; 0 to 9 get "0" in the tens
+// place, so they show two digits (05). A negative number keeps its sign.
+// Decided from n, not by reading the field back, which would wait for the
+// stores just made.
 inline void put_two_digits_at_least(int32_t n, char *at, int32_t length) {
     (void)put_int(n, at, length);
-    if (length >= 2 && at[length - 2] == ' ') at[length - 2] = '0';
+    if (n >= 0 && n < 10 && length >= 2) at[length - 2] = '0';
 }
 
 // The widest of the narrowest widths below (a two-digit year, a separator
