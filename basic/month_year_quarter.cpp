@@ -28,12 +28,9 @@ struct Parts {
 bool ask_host(calfmt_request *request, int first_service, int second_service, Parts &parts,
               calfmt_status &status) {
     const double day = *request->value;
-    double first = host_calendar(first_service, day);
+    const double first = host_calendar(first_service, day);
     if (is_missing(first)) {
-        double *const value = request->value;
-        request->value = &first;
-        status = host_write_missing(request);
-        request->value = value;
+        status = write_missing_answer(request, first);
         return false;
     }
     parts = {trunc_int(first), trunc_int(host_calendar(second_service, day))};
