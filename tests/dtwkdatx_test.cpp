@@ -148,7 +148,7 @@ TEST_F(DtwkdatxTest, TextsComeFromTheHostsDateTextsService) {
         std::strcpy(d, "25");
         std::strcpy(y, "2003");
     });
-    EXPECT_EQ(call(k25Sep2003, 37).field, "       Thursday, 25 Herbstmonat 2003");
+    EXPECT_EQ(call(k25Sep2003, 37).field, "        Thursday, 25 Herbstmonat 2003");
     EXPECT_EQ(args, (std::vector<double>{9, 25, 2003}));
 }
 
