@@ -33,8 +33,11 @@ constexpr Band kBands[] = {
     {29, true, true, true, true},     // Weekday, Month D, YYYY
 };
 
-int32_t bounded_length(const char *text, size_t room) {
-    return static_cast<int32_t>(strnlen(text, room));
+// The texts are a few characters long: a plain loop beats a library call.
+int32_t bounded_length(const char *text, int32_t room) {
+    int32_t n = 0;
+    while (n < room && text[n] != '\0') ++n;
+    return n;
 }
 
 }  // namespace
@@ -43,9 +46,9 @@ void fetch_date_part_texts(DatePartTextsFn texts, double month, double day, doub
                            DatePartTexts &out) {
     out.month_name[0] = out.day_text[0] = out.year_text[0] = '\0';
     texts(month, day, year, out.month_name, out.day_text, out.year_text);
-    out.month_length = bounded_length(out.month_name, sizeof out.month_name - 1);
-    out.day_length = bounded_length(out.day_text, sizeof out.day_text - 1);
-    out.year_length = bounded_length(out.year_text, sizeof out.year_text - 1);
+    out.month_length = bounded_length(out.month_name, int32_t{sizeof out.month_name} - 1);
+    out.day_length = bounded_length(out.day_text, int32_t{sizeof out.day_text} - 1);
+    out.year_length = bounded_length(out.year_text, int32_t{sizeof out.year_text} - 1);
 }
 
 void FieldLine::finish(const char *text, int32_t length) {
