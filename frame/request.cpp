@@ -13,7 +13,7 @@ bool in_range(double x, int kind) {
         return in_day_range(x);
     case kind_seconds:
     case kind_seconds_alt:
-        return x >= kFirstDay * kSecondsPerDay && x < kEndDay * kSecondsPerDay;
+        return x >= kCalendarFirstDay * kSecondsPerDay && x < kCalendarEndDay * kSecondsPerDay;
     default:
         return true;
     }

@@ -40,12 +40,12 @@ inline bool is_missing(double value) {
 enum ValueKind : int { kind_days = 1, kind_seconds = 2, kind_seconds_alt = 3 };
 
 // Day 0 is 1 January 1960; the calendar runs from 1582 to the end of 19999.
-inline constexpr double kFirstDay = -138061.0;
-inline constexpr double kEndDay = 6589336.0;
+inline constexpr double kCalendarFirstDay = -138061.0;
+inline constexpr double kCalendarEndDay = 6589336.0;
 
 // A day value the calendar shows. Missing values (infinities, NaN) fail both
 // comparisons, so this alone settles the common case.
-inline bool in_day_range(double x) { return x >= kFirstDay && x < kEndDay; }
+inline bool in_day_range(double x) { return x >= kCalendarFirstDay && x < kCalendarEndDay; }
 
 enum class ValueCheck { in_range, missing, out_of_range };
 
