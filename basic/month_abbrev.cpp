@@ -63,7 +63,9 @@ calfmt_status fmt_month_abbrev_year(calfmt_request *request) {
 
     // Width 6 is width 5 behind one blank; width 7 has the four-digit year.
     const int32_t layout = clamp(request->width, kMonthYearBounds.min_width, kMonthYearBounds.max_width);
-    char text[7];
+    // At a width in range the text is the field: written straight into it.
+    char buffer[7];
+    char *const text = layout == request->width ? request->field : buffer;
     char *cursor = text;
     if (layout == 6) *cursor++ = ' ';
     put_abbrev(table, month, cursor);
@@ -72,7 +74,7 @@ calfmt_status fmt_month_abbrev_year(calfmt_request *request) {
     const int32_t year_positions = layout == 7 ? 4 : 2;
     (void)put_int(layout == 7 ? y : two_digit_year(y), cursor, year_positions);
     if (*cursor == ' ') *cursor = '0';
-    show(text, layout, request->field, request->width);
+    if (text == buffer) show(text, layout, request->field, request->width);
     return ST_OK;
 }
 
@@ -89,7 +91,9 @@ calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
     // Widths 6, 8 and 10 are 5, 7 and 9 behind one blank. Below 5 the text
     // of width 5 is cut; above 11 the text of width 11 gets blanks in front.
     const int32_t layout = clamp(request->width, 1, kDayMonthYearBounds.max_width);
-    char text[11];
+    // Widths 2 to 11 show the whole text: it is written straight into the field.
+    char buffer[11];
+    char *const text = layout == request->width && layout >= 2 ? request->field : buffer;
     char *cursor = text;
     int32_t r = layout;
     if (r == 6 || r == 8 || r == 10) {
@@ -110,9 +114,9 @@ calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
         *cursor++ = '-';
         std::memcpy(cursor, month_year + kAbbrevLength, 4);
     } else if (r > 2) {
-        std::memcpy(cursor, month_year, static_cast<size_t>(r - 2));
+        move_bytes(cursor, month_year, static_cast<size_t>(r - 2));
     }
-    show(text, layout < 2 ? 2 : layout, request->field, request->width);
+    if (text == buffer) show(text, layout < 2 ? 2 : layout, request->field, request->width);
     return ST_OK;
 }
 

@@ -15,32 +15,31 @@ void copy_padded(const char *source, int32_t source_length, char *destination, i
 
 calfmt_status put_int(int32_t value, char *destination, int32_t length) {
     if (length <= 0) return ST_FIELD_OVERFLOW;
-    // The text, written right to left two digits at a time: a sign and ten
-    // digits hold every 32-bit value, the most negative one included.
-    char text[11];
-    char *const end = text + sizeof text;
-    char *start = end;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    while (magnitude >= 100) {
-        start -= 2;
-        put_two(start, magnitude % 100);
-        magnitude /= 100;
-    }
-    if (magnitude >= 10) {
-        start -= 2;
-        put_two(start, magnitude);
-    } else {
-        *--start = static_cast<char>('0' + magnitude);
-    }
-    if (value < 0) *--start = '-';
-    const int32_t needed = static_cast<int32_t>(end - start);
+    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    // Digits of the magnitude (1..10) and the positions the text needs.
+    int32_t digits = 1;
+    for (uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
+    const int32_t needed = digits + (value < 0 ? 1 : 0);
     if (needed > length) {
         fill_bytes(destination, '*', static_cast<size_t>(length));
         return ST_FIELD_OVERFLOW;
     }
-    const int32_t blanks = length - needed;
-    fill_bytes(destination, ' ', static_cast<size_t>(blanks));
-    move_bytes(destination + blanks, start, static_cast<size_t>(needed));
+    // Right to left, two digits at a time, straight into the field.
+    char *cursor = destination + length;
+    uint32_t rest = magnitude;
+    while (rest >= 100) {
+        cursor -= 2;
+        put_two(cursor, rest % 100);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        cursor -= 2;
+        put_two(cursor, rest);
+    } else {
+        *--cursor = static_cast<char>('0' + rest);
+    }
+    if (value < 0) *--cursor = '-';
+    fill_bytes(destination, ' ', static_cast<size_t>(cursor - destination));
     return ST_OK;
 }
 
@@ -63,9 +62,9 @@ void justify(char *field, int32_t length, char letter, int32_t *text_length, int
     default: start = first; break;
     }
     if (start != first) {
-        std::memmove(field + start, field + first, static_cast<size_t>(t));
-        std::memset(field, ' ', static_cast<size_t>(start));
-        std::memset(field + start + t, ' ', static_cast<size_t>(length - start - t));
+        move_bytes(field + start, field + first, static_cast<size_t>(t));
+        fill_bytes(field, ' ', static_cast<size_t>(start));
+        fill_bytes(field + start + t, ' ', static_cast<size_t>(length - start - t));
     }
     if (text_length != nullptr) *text_length = t;
     if (text_start != nullptr) *text_start = start;
