@@ -9,6 +9,7 @@ only: the plot is written as SVG by hand.
 """
 import argparse
 import json
+import math
 import sys
 from html import escape
 
@@ -107,30 +108,47 @@ COLOURS = {"calfmt": "#1b7837", "floor": "#a6dba0", "strftime": "#2166ac", "put_
 
 def svg(m):
     """Grouped horizontal bars: cost per value of each text, calfmt (and its
-    floor) against the peers, on one linear scale."""
+    floor) against the peers, on a logarithmic scale (the peers span two
+    orders of magnitude)."""
     groups = []
     for text, module_name, module, peers, _ in peer_rows(m):
         floor = m.get("floor/" + module_name[len("module/"):], (None, ""))[0]
         bars = [("calfmt", module), ("floor", floor)] + [(p, peers[p]) for p in PEERS]
         groups.append((text, [(k, v) for k, v in bars if v is not None]))
-    top = max((v for _, bars in groups for _, v in bars), default=1)
-    bar_h, gap, left, width, label_w = 14, 18, 120, 520, 70
-    height = 40 + sum(len(b) * bar_h + gap for _, b in groups) + 40
+    values = [v for _, bars in groups for _, v in bars]
+    lo = 10.0
+    hi = 10 ** math.ceil(math.log10(max(values + [lo * 10])))
+    bar_h, gap, left, width, label_w = 14, 18, 120, 520, 90
+
+    def x(ns):
+        return left + width * math.log(max(ns, lo) / lo) / math.log(hi / lo)
+
+    height = 44 + sum(len(b) * bar_h + gap for _, b in groups) + 30
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{left + width + label_w}" height="{height}" '
            'font-family="sans-serif" font-size="11">',
-           f'<text x="{left}" y="18" font-size="13">Cost per value (ns, CPU time, median): calfmt against its '
-           'floor and the peers</text>']
+           '<rect width="100%" height="100%" fill="white"/>',
+           f'<text x="{left}" y="18" font-size="13">Cost per value in ns (CPU time, median; log scale)</text>']
     y = 34
     for text, bars in groups:
         out.append(f'<text x="{left - 8}" y="{y + len(bars) * bar_h / 2 + 4}" text-anchor="end" '
                    f'font-weight="bold">{escape(text)}</text>')
         for key, ns in bars:
-            w = max(1.0, width * ns / top)
+            w = max(1.0, x(ns) - left)
             out.append(f'<rect x="{left}" y="{y}" width="{w:.1f}" height="{bar_h - 2}" fill="{COLOURS[key]}"/>')
             out.append(f'<text x="{left + w + 4:.1f}" y="{y + bar_h - 4}">{escape(key)} {ns:.0f}</text>')
             y += bar_h
         y += gap
-    out.append(f'<line x1="{left}" y1="30" x2="{left}" y2="{y - gap + 4}" stroke="#444"/>')
+    axis = y - gap + 6
+    out.append(f'<line x1="{left}" y1="30" x2="{left}" y2="{axis}" stroke="#444"/>')
+    out.append(f'<line x1="{left}" y1="{axis}" x2="{left + width}" y2="{axis}" stroke="#444"/>')
+    tick = lo
+    while tick <= hi:
+        for step in (1, 3):
+            t = tick * step
+            if t <= hi:
+                out.append(f'<line x1="{x(t):.1f}" y1="{axis}" x2="{x(t):.1f}" y2="{axis + 4}" stroke="#444"/>')
+                out.append(f'<text x="{x(t):.1f}" y="{axis + 16}" text-anchor="middle">{t:.0f}</text>')
+        tick *= 10
     out.append("</svg>")
     return "\n".join(out) + "\n"
 
