@@ -117,6 +117,10 @@ struct HostKernel::State {
     std::array<const unsigned char *, CALFMT_LOCALE_ITEMS> table{};
     std::array<std::vector<unsigned char>, CALFMT_LOCALE_ITEMS> items;
     LocaleTexts texts;
+    bool table_present = true;
+    // Guarded copies of the items (slots 0..120) and of the table (slot 121).
+    Guard text_guard = Guard::bytes;
+    std::unique_ptr<GuardedPages> text_pages;
 
     AllocatorObject allocator{&allocate, this};
 
@@ -142,6 +146,8 @@ struct HostKernel::State {
     void set_word(std::size_t offset, const void *word) { std::memcpy(vector + offset, &word, sizeof word); }
     void install_services();
     void rebuild_items();
+    const unsigned char *publish_item(int item);
+    void publish_table();
 
     void record_call(int group, int routine) {
         std::lock_guard lock(mutex);
@@ -287,7 +293,6 @@ HostKernel::State::State() {
     node2.set(CALFMT_LOCALE_NODE_R, r2.data());
     r2.set(CALFMT_LOCALE_R_STEP1, step1.data());
     step1.set(CALFMT_LOCALE_STEP2, step2.data());
-    step2.set(CALFMT_LOCALE_STEP3_TABLE, table.data());
     texts = english_texts();
     rebuild_items();
 
@@ -320,8 +325,31 @@ void HostKernel::State::rebuild_items() {
         const std::string *text = family_text(texts, item);
         auto &slot = items[static_cast<std::size_t>(item)];
         slot = make_item(text != nullptr ? std::string_view(*text) : std::string_view());
-        table[static_cast<std::size_t>(item)] = slot.data();
+        table[static_cast<std::size_t>(item)] = publish_item(item);
     }
+    publish_table();
+}
+
+// The item as the modules see it: the heap copy, or a copy against a guard page.
+const unsigned char *HostKernel::State::publish_item(int item) {
+    const std::vector<unsigned char> &chars = items[static_cast<std::size_t>(item)];
+    if (text_guard == Guard::bytes) return chars.data();
+    const GuardSide side = text_guard == Guard::page_after ? GuardSide::after : GuardSide::before;
+    unsigned char *at = text_pages->place(static_cast<std::size_t>(item), chars.size(), side);
+    std::memcpy(at, chars.data(), chars.size());
+    return at;
+}
+
+// Points the chain at the table, or at its guarded copy.
+void HostKernel::State::publish_table() {
+    const void *at = table.data();
+    if (text_guard != Guard::bytes) {
+        const GuardSide side = text_guard == Guard::page_after ? GuardSide::after : GuardSide::before;
+        unsigned char *copy = text_pages->place(CALFMT_LOCALE_ITEMS, sizeof table, side);
+        std::memcpy(copy, table.data(), sizeof table);
+        at = copy;
+    }
+    step2.set(CALFMT_LOCALE_STEP3_TABLE, table_present ? const_cast<void *>(at) : nullptr);
 }
 
 // ---- HostKernel ----
@@ -356,7 +384,8 @@ void HostKernel::set_locale_item(int item, std::string_view chars) {
     std::lock_guard lock(state_->mutex);
     auto &slot = state_->items[static_cast<std::size_t>(item)];
     slot = make_item(chars);
-    state_->table[static_cast<std::size_t>(item)] = slot.data();
+    state_->table[static_cast<std::size_t>(item)] = state_->publish_item(item);
+    state_->publish_table();
     // The date-texts service reads the same month names as the table holds.
     if (std::string *text = family_text(state_->texts, item))
         text->assign(reinterpret_cast<const char *>(slot.data() + 1), slot[0]);
@@ -366,11 +395,30 @@ void HostKernel::remove_locale_item(int item) {
     check_item(item);
     std::lock_guard lock(state_->mutex);
     state_->table[static_cast<std::size_t>(item)] = nullptr;
+    state_->publish_table();
     if (std::string *text = family_text(state_->texts, item)) text->clear();
 }
 
 void HostKernel::set_locale_table_present(bool present) {
-    state_->step2.set(CALFMT_LOCALE_STEP3_TABLE, present ? state_->table.data() : nullptr);
+    std::lock_guard lock(state_->mutex);
+    state_->table_present = present;
+    state_->publish_table();
+}
+
+void HostKernel::place_locale_texts(Guard guard) {
+    std::lock_guard lock(state_->mutex);
+    if (guard != Guard::bytes && !state_->text_pages) {
+        // One slot per item (at most 256 bytes) and one for the table.
+        state_->text_pages = std::make_unique<GuardedPages>(
+            CALFMT_LOCALE_ITEMS + 1, std::max<std::size_t>(256, sizeof state_->table),
+                                                            "the guarded locale items (slot = item; 121 the table)");
+    }
+    state_->text_guard = guard;
+    for (int item = 0; item < CALFMT_LOCALE_ITEMS; ++item) {
+        auto &entry = state_->table[static_cast<std::size_t>(item)];
+        if (entry != nullptr) entry = state_->publish_item(item);  // removed items stay removed
+    }
+    state_->publish_table();
 }
 
 void HostKernel::set_locale_guard(uint64_t word) {

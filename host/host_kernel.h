@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "guard_pages.h"
 #include "locale_texts.h"
 
 namespace calfmt::host {
@@ -40,6 +41,9 @@ public:
     void remove_locale_item(int item);                       // item pointer becomes null
     void set_locale_table_present(bool present);             // false: the chain holds no table
     void set_locale_guard(uint64_t word);                    // host vector word 0x2F8
+    // bytes: items and table on the heap. page_after / page_before: every item
+    // and the table against a PROT_NONE page, so a read past a text faults.
+    void place_locale_texts(Guard guard);
 
     // ---- Allocator ----
     struct Allocation {
