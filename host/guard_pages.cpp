@@ -19,6 +19,7 @@ struct Known {
     std::atomic<unsigned char *> base{nullptr};
     std::atomic<std::size_t> mapped{0};
     std::atomic<std::size_t> stride{0};  // guard page + slot pages
+    std::atomic<std::size_t> slots{0};
     std::atomic<const char *> label{nullptr};
 };
 constexpr std::size_t kKnown = 64;
@@ -26,12 +27,14 @@ Known known[kKnown];
 
 thread_local char fault_context[256];
 
-void register_mapping(unsigned char *base, std::size_t mapped, std::size_t stride, const char *label) {
+void register_mapping(unsigned char *base, std::size_t mapped, std::size_t stride, std::size_t slots,
+                      const char *label) {
     for (Known &k : known) {
         unsigned char *expected = nullptr;
         if (k.base.load() != nullptr) continue;
         k.mapped.store(mapped);
         k.stride.store(stride);
+        k.slots.store(slots);
         k.label.store(label);
         if (k.base.compare_exchange_strong(expected, base)) return;
     }
@@ -84,6 +87,10 @@ void report_fault(int signal, siginfo_t *info, void * /*context*/) {
             line.add(" inside ");
         } else if (guard == 0) {
             line.add(" before slot 0 of ");
+        } else if (guard == k.slots.load()) {
+            line.add(" past the end of slot ");
+            line.add_number(guard - 1);
+            line.add(" of ");
         } else {
             line.add(" past the end of slot ");
             line.add_number(guard - 1);
@@ -124,7 +131,7 @@ GuardedPages::GuardedPages(std::size_t slots, std::size_t bytes_per_slot, const 
             throw std::system_error(error, std::generic_category(), "mprotect");
         }
     }
-    register_mapping(base_, mapped_, slot_bytes_ + page_, label);
+    register_mapping(base_, mapped_, slot_bytes_ + page_, slots_, label);
 }
 
 GuardedPages::~GuardedPages() {

@@ -58,7 +58,7 @@ bool guard_intact(const char *zone) {
 
 void describe_call(const RenderCall &call) {
     char text[160];
-    std::snprintf(text, sizeof text, "rendering width %d decimals %d%s value %a with %s", call.width,
+    std::snprintf(text, sizeof text, "rendering width %d decimals %d%s value %.17g with %s", call.width,
                   call.decimals, call.validate ? " validated" : "", call.value, guard_name(call.guard));
     set_guard_fault_context(text);
 }
@@ -117,23 +117,35 @@ const char *guard_name(Guard guard) {
     return "?";
 }
 
+namespace {
+
+struct StatusName {
+    calfmt_status status;
+    const char *name;
+};
+
+constexpr std::array<StatusName, 9> kStatusNames = {{
+    {ST_OK, "ST_OK"},
+    {ST_FIELD_OVERFLOW, "ST_FIELD_OVERFLOW"},
+    {ST_WIDTH_TOO_SMALL, "ST_WIDTH_TOO_SMALL"},
+    {ST_WIDTH_TOO_LARGE, "ST_WIDTH_TOO_LARGE"},
+    {ST_DECIMALS_TOO_SMALL, "ST_DECIMALS_TOO_SMALL"},
+    {ST_DECIMALS_TOO_LARGE, "ST_DECIMALS_TOO_LARGE"},
+    {ST_INVALID_DATE, "ST_INVALID_DATE"},
+    {ST_VALUE_OUT_OF_RANGE, "ST_VALUE_OUT_OF_RANGE"},
+    {ST_NEGATIVE_YEAR, "ST_NEGATIVE_YEAR"},
+}};
+
+}  // namespace
+
+bool is_routine_status(calfmt_status status) {
+    return status != ST_FIELD_OVERFLOW &&
+           std::any_of(kStatusNames.begin(), kStatusNames.end(),
+                       [status](const StatusName &entry) { return entry.status == status; });
+}
+
 std::string status_name(calfmt_status status) {
-    struct Name {
-        calfmt_status status;
-        const char *name;
-    };
-    static constexpr std::array<Name, 9> kNames = {{
-        {ST_OK, "ST_OK"},
-        {ST_FIELD_OVERFLOW, "ST_FIELD_OVERFLOW"},
-        {ST_WIDTH_TOO_SMALL, "ST_WIDTH_TOO_SMALL"},
-        {ST_WIDTH_TOO_LARGE, "ST_WIDTH_TOO_LARGE"},
-        {ST_DECIMALS_TOO_SMALL, "ST_DECIMALS_TOO_SMALL"},
-        {ST_DECIMALS_TOO_LARGE, "ST_DECIMALS_TOO_LARGE"},
-        {ST_INVALID_DATE, "ST_INVALID_DATE"},
-        {ST_VALUE_OUT_OF_RANGE, "ST_VALUE_OUT_OF_RANGE"},
-        {ST_NEGATIVE_YEAR, "ST_NEGATIVE_YEAR"},
-    }};
-    for (const Name &entry : kNames) {
+    for (const StatusName &entry : kStatusNames) {
         if (entry.status == status) return entry.name;
     }
     char hex[16];

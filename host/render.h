@@ -42,6 +42,10 @@ Rendered render(calfmt_routine routine, const RenderCall &call);
 inline constexpr Guard kGuards[] = {Guard::bytes, Guard::page_after, Guard::page_before};
 const char *guard_name(Guard guard);
 
+// One of the statuses a format routine returns: any but ST_FIELD_OVERFLOW,
+// whose asterisks never reach a routine's status.
+bool is_routine_status(calfmt_status status);
+
 // Status as its name ("ST_OK", ...) or in hex.
 std::string status_name(calfmt_status status);
 
