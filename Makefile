@@ -54,15 +54,38 @@ test-tsan: deps
 	$(CMAKE) --build build-tsan -j $(JOBS)
 	$(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS) -LE reproducible
 
-# Short bounded runs of every fuzz target over its seeds.
+# Short bounded runs of every fuzz target over its seeds: with address and
+# undefined sanitizers, and plain, where the guard pages alone catch a stray access.
+FUZZ_CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALFMT_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCALFMT_FUZZ=ON
 test-fuzz: deps
-	$(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALFMT_BENCH=OFF \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCALFMT_FUZZ=ON
+	$(CMAKE) -S . -B build-fuzz $(FUZZ_CONFIG)
 	$(CMAKE) --build build-fuzz -j $(JOBS)
 	$(CTEST) --test-dir build-fuzz --output-on-failure -L fuzz
+	$(CMAKE) -S . -B build-fuzz-plain $(FUZZ_CONFIG) -DCALFMT_FUZZ_SANITIZE=
+	$(CMAKE) --build build-fuzz-plain -j $(JOBS) --target calfmt_fuzz_targets
+	$(CTEST) --test-dir build-fuzz-plain --output-on-failure -L fuzz
+
+# Long runs: every target on all cores (FUZZ_JOBS) until FUZZ_RUNS inputs or
+# FUZZ_SECONDS have passed. New inputs gather in build-fuzz/fuzz/corpus/, a
+# crash is left as build-fuzz/fuzz/crash-<hash>: fix it, then commit the
+# input under fuzz/corpus/<target>/ so every later run replays it.
+FUZZ_JOBS    ?= $(shell nproc)
+FUZZ_RUNS    ?= 10000000
+FUZZ_SECONDS ?= 0
+fuzz: deps
+	$(CMAKE) -S . -B build-fuzz $(FUZZ_CONFIG)
+	$(CMAKE) --build build-fuzz -j $(JOBS) --target calfmt_fuzz_targets
+	@for target in build-fuzz/fuzz/*_fuzz; do \
+	  name=$$(basename $$target _fuzz); mkdir -p build-fuzz/fuzz/corpus/$$name; \
+	  echo "== $$name: $(FUZZ_RUNS) inputs on $(FUZZ_JOBS) workers"; \
+	  CALFMT_MODULE_DIR=$(CURDIR)/build-fuzz/lib $$target -fork=$(FUZZ_JOBS) -runs=$(FUZZ_RUNS) \
+	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/fuzz/ -print_final_stats=1 \
+	    build-fuzz/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain
