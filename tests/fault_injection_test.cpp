@@ -231,9 +231,12 @@ TEST_F(FaultInjectionTest, EachServiceTakenAway) {
         for (const auto &[f, fn] : routines) {
             for (double day : {k7Mar2024, kFirstDay, kLastDay, kNaN, -kInf}) {
                 const Rendered r = call(*f, fn, day, context);
-                // Without a writer a missing value is still settled, and nothing is written for it.
+                // Without a writer a missing value is still settled, and no text is made up
+                // for it: the field keeps what the host put there, or blanks (slot 52 blanks
+                // its field first).
                 if (service[1] == CALFMT_KERNEL_WRITE_MISSING && std::isnan(day)) {
-                    EXPECT_EQ(r.field, std::string(r.field.size(), '~')) << context << ": " << f->name;
+                    EXPECT_EQ(r.field.find_first_not_of("~ "), std::string::npos)
+                        << context << ": " << f->name << " wrote '" << r.field << "'";
                 }
             }
         }
