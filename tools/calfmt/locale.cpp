@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <stdexcept>
+#include <string_view>
 
 namespace calfmt::cli {
 namespace {
@@ -28,15 +29,26 @@ std::string latin1(const icu::UnicodeString &text, const std::string &locale, co
     return out;
 }
 
+// ICU answers any name with some data (the root locale's at worst), so a
+// name counts as known when ICU has a locale of its language.
+bool known_language(const icu::Locale &locale) {
+    const std::string_view language = locale.getLanguage();
+    if (language.empty()) return false;
+    int32_t count = 0;
+    const icu::Locale *available = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i) {
+        if (language == available[i].getLanguage()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 host::LocaleTexts icu_texts(const std::string &name) {
     const icu::Locale locale = icu::Locale::createCanonical(name.c_str());
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols symbols(locale, status);
-    // The root locale's data answers for a name ICU does not know.
-    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || locale.isBogus() ||
-        std::string(locale.getLanguage()).empty())
+    if (U_FAILURE(status) || locale.isBogus() || !known_language(locale))
         throw std::runtime_error("unknown locale \"" + name + "\"");
 
     host::LocaleTexts texts;

@@ -73,12 +73,15 @@ void show_list(View view, bool json) {
         std::printf("%s\n", list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
         return;
     }
-    std::printf("%4s  %-30s %7s %8s %7s  %s\n", "slot", "format", "width", "decimals", "default", "example (2024-03-07 12:30)");
+    std::printf("%4s  %-30s %-7s %-8s %7s  %s\n", "slot", "format", "width", "decimals", "default",
+                "example (2024-03-07 12:30)");
     for (const FormatInfo &format : host::kFormats) {
         const Field f = render_at(view, format, kExample, InputKind::day_numbers, format.default_width);
         const std::string name(format.name);
-        std::printf("%4s  %-30s %3d..%-3d %4d..%-2d %5d    %s\n", slot_text(format).c_str(), name.c_str(), format.min_width,
-                    format.max_width, 0, format.max_decimals, format.default_width, cell(f).c_str());
+        const std::string widths = std::to_string(format.min_width) + ".." + std::to_string(format.max_width);
+        const std::string decimals = "0.." + std::to_string(format.max_decimals);
+        std::printf("%4s  %-30s %-7s %-8s %7d  %s\n", slot_text(format).c_str(), name.c_str(), widths.c_str(),
+                    decimals.c_str(), format.default_width, cell(f).c_str());
     }
 }
 
