@@ -1,9 +1,104 @@
 #include "era_date.h"
 
-#include "pending.h"
+#include <cmath>
+#include <cstring>
+
+#include "host_services.h"
+#include "numbers.h"
+#include "request.h"
 
 namespace calfmt {
+namespace {
 
-calfmt_status fmt_era_date(calfmt_request *request) { return fmt_pending(request); }
+constexpr Bounds kEraBounds{2, 10, 9};
+
+struct Era {
+    double first_day;   // host day number of the era's first day
+    double first_year;  // the calendar year that is the era's year 1
+    char initial;
+};
+
+// Meiji, Taisho, Showa, Heisei, Reiwa, in ascending order of their first day.
+constexpr Era kEras[] = {
+    {-33506, 1868, 'M'}, {-17321, 1912, 'T'}, {-12060, 1926, 'S'}, {10600, 1989, 'H'}, {21670, 2019, 'R'},
+};
+
+// The era of a day value, compared on the value itself, fractions included;
+// null before the first era.
+const Era *era_of(double day) {
+    const Era *found = nullptr;
+    for (const Era &era : kEras) {
+        if (era.first_day <= day) found = &era;
+    }
+    return found;
+}
+
+// The text at each width, E the initial and YY, MM, DD two-digit numbers.
+// Wider fields than validation allows follow the rules of width 9 (no full
+// stop, both slashes) and keep blanks after the text; index 1 stands for
+// width 1, which shows the start of width 2's text.
+constexpr const char *kLayouts[] = {
+    "",          "YY",        "YY",       "EYY",      "E.YY",       "EYYMM",
+    "EYY/MM",    "EYYMMDD",   "E.YYMMDD", "EYY/MM/DD", "E.YY/MM/DD", "EYY/MM/DD",
+};
+constexpr int32_t kWidestLayout = 11;
+
+// 1 to 99 as two digits; anything else as two asterisks.
+void put_two_digits(int32_t n, char *out) {
+    if (n < 1 || n > 99) {
+        out[0] = out[1] = '*';
+        return;
+    }
+    out[0] = static_cast<char>('0' + n / 10);
+    out[1] = static_cast<char>('0' + n % 10);
+}
+
+}  // namespace
+
+calfmt_status fmt_era_date(calfmt_request *request) {
+    const calfmt_status bounds = check_bounds(*request, kEraBounds);
+    if (bounds != ST_OK) return bounds;
+    const ValueCheck check = common_value_check(request, kind_days);
+    if (check != ValueCheck::in_range) return status_of(check);
+
+    const int32_t width = request->width;
+    char *const field = request->field;
+    const double day = *request->value;
+    fill(field, width, ' ');
+
+    // The output length stays unwritten when the host cannot date the value.
+    const double ordinal = host_calendar(CALFMT_CAL_ORDINAL, day);
+    if (is_missing(ordinal)) return ST_INVALID_DATE;
+    double year = NAN, month = NAN, day_of_month = NAN;
+    host_split(&year, &month, &day_of_month, ordinal);
+    if (year < 0) return ST_NEGATIVE_YEAR;
+
+    request->output_length = width;
+    const Era *era = era_of(day);
+    if (era == nullptr) {
+        fill(field, width, '*');
+        return ST_OK;
+    }
+
+    // The calendar year in which an era begins is its year 1.
+    const int32_t era_year = trunc_int(year - era->first_year + 1);
+    const char *layout = kLayouts[width < kWidestLayout ? (width > 0 ? width : 0) : kWidestLayout];
+    char text[10];
+    int32_t length = 0;
+    for (; *layout != '\0'; ++layout) {
+        switch (*layout) {
+            case 'E': text[length++] = era->initial; continue;
+            case 'Y': put_two_digits(era_year, text + length); break;
+            case 'M': put_two_digits(trunc_int(month), text + length); break;
+            case 'D': put_two_digits(trunc_int(day_of_month), text + length); break;
+            default: text[length++] = *layout; continue;
+        }
+        length += 2;
+        ++layout;  // the second letter of the pair
+    }
+    const int32_t shown = length < width ? length : width;
+    if (shown > 0) std::memcpy(field, text, static_cast<size_t>(shown));
+    return ST_OK;
+}
 
 }  // namespace calfmt

@@ -1,32 +1,165 @@
 #include "month_year_quarter.h"
 
-#include "pending.h"
+#include <cstring>
+#include <string_view>
+
+#include "host_services.h"
+#include "numbers.h"
+#include "period_text.h"
+#include "primitives.h"
+#include "request.h"
+#include "roman_quarters.h"
 
 namespace calfmt {
+namespace {
 
-calfmt_status fmt_month_year_m(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_month_year_colon(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_month_year_dash(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_month_year_plain(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_month_year_dot(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_month_year_slash(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_month_m(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_month_colon(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_month_dash(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_month_plain(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_month_dot(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_month_slash(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_month_abbrev(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_colon(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_dash(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_plain(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_dot(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_slash(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_roman_q(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_roman_colon(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_roman_dash(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_roman_plain(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_roman_dot(calfmt_request *request) { return fmt_pending(request); }
-calfmt_status fmt_year_quarter_roman_slash(calfmt_request *request) { return fmt_pending(request); }
+using Layout = calfmt_status (*)(calfmt_request *request, char separator);
+
+struct Parts {
+    int32_t first;
+    int32_t second;
+};
+
+// Asks the host for two parts of the day value, in the layout's order. Only
+// the first answer is tested: when it is missing, the host's writer renders
+// that answer (the value pointer aims at it for this one call, decimals as
+// requested) and the writer's status is the routine's. A second answer the
+// host cannot give becomes kNoPart and shows as asterisks.
+bool ask_host(calfmt_request *request, int first_service, int second_service, Parts &parts,
+              calfmt_status &status) {
+    const double day = *request->value;
+    double first = host_calendar(first_service, day);
+    if (is_missing(first)) {
+        double *const value = request->value;
+        request->value = &first;
+        status = host_write_missing(request);
+        request->value = value;
+        return false;
+    }
+    parts = {trunc_int(first), trunc_int(host_calendar(second_service, day))};
+    return true;
+}
+
+constexpr int32_t separator_positions(char separator) { return separator != 0 ? 1 : 0; }
+
+// Text: month, separator, year. The year has four digits when the month
+// keeps its two positions beside them; the month's part takes the rest.
+calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
+    Parts year_month;
+    calfmt_status status;
+    if (!ask_host(request, CALFMT_CAL_YEAR, CALFMT_CAL_MONTH, year_month, status)) return status;
+    const auto [year, month] = year_month;
+    const int32_t s = separator_positions(separator);
+    const int32_t year_length = request->width >= 6 + s ? 4 : 2;
+    const int32_t shown = year_length == 4 ? year : two_digit_year(year);
+    lay_out_within(request->field, request->width, 2 + s + year_length, [&](char *out, int32_t w) {
+        put_two_digits_at_least(month, out, w - year_length - s);
+        if (s != 0) out[w - year_length - 1] = separator;
+        put_two_digits_at_least(shown, out + (w - year_length), year_length);
+    });
+    return ST_OK;
+}
+
+// Text: year, separator, right part. The year fills the whole left part,
+// right-justified, with four digits once that part has four positions.
+template <class PutRight>
+void lay_out_year_first(char *field, int32_t width, int32_t year, char separator, int32_t right_length,
+                        PutRight put_right) {
+    const int32_t s = separator_positions(separator);
+    lay_out_within(field, width, 2 + s + right_length, [&](char *out, int32_t w) {
+        const int32_t year_length = w - s - right_length;
+        put_two_digits_at_least(year_length >= 4 ? year : two_digit_year(year), out, year_length);
+        if (s != 0) out[year_length] = separator;
+        put_right(out + (w - right_length));
+    });
+}
+
+calfmt_status fmt_layout_year_month(calfmt_request *request, char separator) {
+    Parts month_year;
+    calfmt_status status;
+    if (!ask_host(request, CALFMT_CAL_MONTH, CALFMT_CAL_YEAR, month_year, status)) return status;
+    const auto [month, year] = month_year;
+    lay_out_year_first(request->field, request->width, year, separator, 2,
+                       [month](char *at) { put_two_digits_at_least(month, at, 2); });
+    return ST_OK;
+}
+
+calfmt_status fmt_layout_year_quarter(calfmt_request *request, char separator) {
+    Parts quarter_year;
+    calfmt_status status;
+    if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
+    const auto [quarter, year] = quarter_year;
+    lay_out_year_first(request->field, request->width, year, separator, 1,
+                       [quarter](char *at) { (void)put_int(quarter, at, 1); });
+    return ST_OK;
+}
+
+// The numeral's length moves the point where the year gets four digits: at
+// one width the year may be full for quarter I and cut for quarter III. A
+// quarter without a numeral leaves the year the whole text.
+calfmt_status fmt_layout_year_quarter_roman(calfmt_request *request, char separator) {
+    Parts quarter_year;
+    calfmt_status status;
+    if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
+    const auto [quarter, year] = quarter_year;
+    const std::string_view numeral = roman_quarter(quarter);
+    lay_out_year_first(request->field, request->width, year, separator, static_cast<int32_t>(numeral.size()),
+                       [numeral](char *at) {
+                           if (!numeral.empty()) std::memcpy(at, numeral.data(), numeral.size());
+                       });
+    return ST_OK;
+}
+
+// Every slot routine of the four families takes widths up to 32 and
+// decimals 0 to 31; the decimals never change the text.
+constexpr int32_t kMaxWidth = 32;
+constexpr int32_t kMaxDecimals = 31;
+
+struct PeriodSlot {
+    Layout layout;
+    char separator;  // 0: none, and no position for one
+    int32_t min_width;
+};
+
+calfmt_status render_period(calfmt_request *request, PeriodSlot slot) {
+    calfmt_status status;
+    if (!begin_render(request, {slot.min_width, kMaxWidth, kMaxDecimals}, status)) return status;
+    return slot.layout(request, slot.separator);
+}
+
+}  // namespace
+
+// One row per slot routine: its layout, separator and minimum width.
+#define CALFMT_PERIOD_SLOT(routine, layout, separator, min_width)                                  \
+    calfmt_status routine(calfmt_request *request) {                                               \
+        static constexpr PeriodSlot kSlot{layout, separator, min_width};                            \
+        return render_period(request, kSlot);                                                      \
+    }
+
+CALFMT_PERIOD_SLOT(fmt_month_year_m, fmt_layout_month_year, 'M', 5)
+CALFMT_PERIOD_SLOT(fmt_month_year_colon, fmt_layout_month_year, ':', 5)
+CALFMT_PERIOD_SLOT(fmt_month_year_dash, fmt_layout_month_year, '-', 5)
+CALFMT_PERIOD_SLOT(fmt_month_year_plain, fmt_layout_month_year, 0, 4)
+CALFMT_PERIOD_SLOT(fmt_month_year_dot, fmt_layout_month_year, '.', 5)
+CALFMT_PERIOD_SLOT(fmt_month_year_slash, fmt_layout_month_year, '/', 5)
+CALFMT_PERIOD_SLOT(fmt_year_month_m, fmt_layout_year_month, 'M', 5)
+CALFMT_PERIOD_SLOT(fmt_year_month_colon, fmt_layout_year_month, ':', 5)
+CALFMT_PERIOD_SLOT(fmt_year_month_dash, fmt_layout_year_month, '-', 5)
+CALFMT_PERIOD_SLOT(fmt_year_month_plain, fmt_layout_year_month, 0, 4)
+CALFMT_PERIOD_SLOT(fmt_year_month_dot, fmt_layout_year_month, '.', 5)
+CALFMT_PERIOD_SLOT(fmt_year_month_slash, fmt_layout_year_month, '/', 5)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_colon, fmt_layout_year_quarter, ':', 4)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_dash, fmt_layout_year_quarter, '-', 4)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_plain, fmt_layout_year_quarter, 0, 3)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_dot, fmt_layout_year_quarter, '.', 4)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_slash, fmt_layout_year_quarter, '/', 4)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_q, fmt_layout_year_quarter_roman, 'Q', 6)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_colon, fmt_layout_year_quarter_roman, ':', 6)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_dash, fmt_layout_year_quarter_roman, '-', 6)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_plain, fmt_layout_year_quarter_roman, 0, 5)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_dot, fmt_layout_year_quarter_roman, '.', 6)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_slash, fmt_layout_year_quarter_roman, '/', 6)
+
+#undef CALFMT_PERIOD_SLOT
 
 }  // namespace calfmt

@@ -6,7 +6,11 @@
 
 namespace calfmt {
 
-// Rewrites the n characters at `text` in place; always returns 0.
+// Rewrites the n characters at `text` in place, right-justified: the one or
+// two characters in front of the first comma (the day) go to the front with
+// a blank, the comma and the blank behind it are dropped, and the text behind
+// them keeps at most ten characters. Text without a comma, or with nothing in
+// front of it, stays as it is. Always returns 0.
 int fmt_move_day_first(char *text, int32_t n);
 
 }  // namespace calfmt

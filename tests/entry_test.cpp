@@ -71,33 +71,11 @@ TEST_F(EntryTest, SlotPairsHoldTheSameRoutine) {
     }
 }
 
-// A slot still held by the stand-in shows asterisks for an ordinary date.
-bool looks_pending(const Rendered &r) {
-    return r.status == ST_VALUE_OUT_OF_RANGE && r.field == std::string(r.field.size(), '*');
-}
-
-// 60 distinct routines once every slot has its own; until then the stand-in
-// fills the slots that have none.
-TEST_F(EntryTest, SixtyDistinctRoutinesOnceNoSlotIsPending) {
-    std::string waiting;
-    for (int n = 1; n <= CALFMT_BASIC_SLOTS; ++n) {
-        if (looks_pending(call(n, k7Mar2024, 9))) waiting += " " + std::to_string(n);
-    }
-    if (!waiting.empty()) GTEST_SKIP() << "slots still waiting for their routine:" << waiting;
+// Four routines stand in two slots each, so the table holds 60 distinct routines.
+TEST_F(EntryTest, SixtyDistinctRoutines) {
     std::set<calfmt_routine> distinct;
     for (int n = 1; n <= CALFMT_BASIC_SLOTS; ++n) distinct.insert(slot(n));
     EXPECT_EQ(distinct.size(), 60u);
-}
-
-// Slot 64 is the last to get its routine; until then it holds the stand-in.
-TEST_F(EntryTest, PendingSlotFillsItsFieldWithAsterisks) {
-    const Rendered r = call(64, k7Mar2024, 9);
-    if (r.field != "*********") {
-        GTEST_SKIP() << "slot 64 has its routine now (it wrote '" << r.field
-                     << "'); the stand-in is no longer reachable through the table";
-    }
-    EXPECT_EQ(r.status, ST_VALUE_OUT_OF_RANGE);
-    EXPECT_EQ(r.output_length, 9);
 }
 
 TEST_F(EntryTest, AFailedAllocationYieldsNullAndReportsNothing) {

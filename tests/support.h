@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "host_kernel.h"
 #include "loader.h"
@@ -41,6 +42,11 @@ static_assert(day_of(1582, 1, 1) == kFirstDay && day_of(20000, 12, 26) == kLastD
 
 // The last day of a five-digit year, to show what does not fit four positions.
 inline constexpr double k31Dec19999 = day_of(19999, 12, 31);
+
+// The text at the right end of a field of `width` positions, blanks in front.
+inline std::string right_justified(std::string_view text, int width) {
+    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + std::string(text);
+}
 
 // A kernel with calbasic bound and its routine table at hand.
 class BasicModuleTest : public ::testing::Test {
