@@ -95,6 +95,23 @@ const char *expected_value(InputKind kind) {
 }
 
 bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
+    // The common case of a date column, yyyy-mm-dd alone, without the general path's steps.
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && kind != InputKind::days &&
+        kind != InputKind::seconds) {
+        const char *p = text.data();
+        const unsigned d[8] = {unsigned(p[0] - '0'), unsigned(p[1] - '0'), unsigned(p[2] - '0'), unsigned(p[3] - '0'),
+                               unsigned(p[5] - '0'), unsigned(p[6] - '0'), unsigned(p[8] - '0'), unsigned(p[9] - '0')};
+        // Digits give 0..9, so 6..15 once 6 is added: no bit above the fourth in any of them.
+        if (((d[0] + 6) | (d[1] + 6) | (d[2] + 6) | (d[3] + 6) | (d[4] + 6) | (d[5] + 6) | (d[6] + 6) | (d[7] + 6)) < 16) {
+            const unsigned y = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+            const unsigned m = d[4] * 10 + d[5];
+            const unsigned day = d[6] * 10 + d[7];
+            if (m < 1 || m > 12 || day < 1 || day > days_in_month(y, m)) return false;
+            const double days = static_cast<double>(days_from_civil(y, m, day));
+            value = unit == host::ValueUnit::seconds ? days * kSecondsPerDay : days;
+            return true;
+        }
+    }
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
