@@ -34,6 +34,7 @@ public:
     }
     void commit(std::size_t n) { size_ += n; }
     void append(const char *p, std::size_t n) {
+        if (n == 0) return;  // p may be null then
         std::memcpy(reserve(n), p, n);
         size_ += n;
     }
