@@ -41,23 +41,13 @@ void zero_fill_tail(char *field, int32_t width, int32_t count) {
     if (n > 0) replace_byte(field + (width - n), n, '0', ' ');
 }
 
-// The writer shows the host's missing answer, not the request's value: the
-// value pointer points at the answer for this one call and then comes back.
-calfmt_status write_missing_part(calfmt_request *request, double part) {
-    double *const value = request->value;
-    request->value = &part;
-    const calfmt_status status = host_write_missing(request);
-    request->value = value;
-    return status;
-}
-
 // Month or weekday over the whole width; at width 1 a month is its character.
 // A part the host answers missing goes to the writer, whose status comes back.
 calfmt_status render_counted_part(calfmt_request *request, int service, const char *characters) {
     calfmt_status status;
     if (!begin_render(request, kCountedPartBounds, status)) return status;
     const double answer = host_calendar(service, *request->value);
-    if (is_missing(answer)) return write_missing_part(request, answer);
+    if (is_missing(answer)) return write_missing_answer(request, answer);
     const int32_t n = trunc_int(answer);
     if (request->width == 1 && characters != nullptr) {
         // The table has characters for 0 to 12 only.
@@ -122,7 +112,7 @@ calfmt_status fmt_year_number(calfmt_request *request) {
     request->output_length = width;
     const double year = host_calendar(CALFMT_CAL_YEAR, *request->value);
     if (is_missing(year)) {
-        if (is_missing(*request->value)) return write_missing_part(request, year);
+        if (is_missing(*request->value)) return write_missing_answer(request, year);
         fill(request->field, width, '*');
         return ST_OK;
     }

@@ -28,12 +28,9 @@ struct Parts {
 bool ask_host(calfmt_request *request, int first_service, int second_service, Parts &parts,
               calfmt_status &status) {
     const double day = *request->value;
-    double first = host_calendar(first_service, day);
+    const double first = host_calendar(first_service, day);
     if (is_missing(first)) {
-        double *const value = request->value;
-        request->value = &first;
-        status = host_write_missing(request);
-        request->value = value;
+        status = write_missing_answer(request, first);
         return false;
     }
     parts = {trunc_int(first), trunc_int(host_calendar(second_service, day))};
@@ -48,7 +45,7 @@ calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
     Parts year_month;
     calfmt_status status;
     if (!ask_host(request, CALFMT_CAL_YEAR, CALFMT_CAL_MONTH, year_month, status)) return status;
-    const auto [year, month] = year_month;
+    const int32_t year = year_month.first, month = year_month.second;
     const int32_t s = separator_positions(separator);
     const int32_t year_length = request->width >= 6 + s ? 4 : 2;
     const int32_t shown = year_length == 4 ? year : two_digit_year(year);
@@ -78,7 +75,7 @@ calfmt_status fmt_layout_year_month(calfmt_request *request, char separator) {
     Parts month_year;
     calfmt_status status;
     if (!ask_host(request, CALFMT_CAL_MONTH, CALFMT_CAL_YEAR, month_year, status)) return status;
-    const auto [month, year] = month_year;
+    const int32_t month = month_year.first, year = month_year.second;
     lay_out_year_first(request->field, request->width, year, separator, 2,
                        [month](char *at) { put_two_digits_at_least(month, at, 2); });
     return ST_OK;
@@ -88,7 +85,7 @@ calfmt_status fmt_layout_year_quarter(calfmt_request *request, char separator) {
     Parts quarter_year;
     calfmt_status status;
     if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
-    const auto [quarter, year] = quarter_year;
+    const int32_t quarter = quarter_year.first, year = quarter_year.second;
     lay_out_year_first(request->field, request->width, year, separator, 1,
                        [quarter](char *at) { (void)put_int(quarter, at, 1); });
     return ST_OK;
@@ -101,7 +98,7 @@ calfmt_status fmt_layout_year_quarter_roman(calfmt_request *request, char separa
     Parts quarter_year;
     calfmt_status status;
     if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
-    const auto [quarter, year] = quarter_year;
+    const int32_t quarter = quarter_year.first, year = quarter_year.second;
     const std::string_view numeral = roman_quarter(quarter);
     lay_out_year_first(request->field, request->width, year, separator, static_cast<int32_t>(numeral.size()),
                        [numeral](char *at) {

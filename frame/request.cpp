@@ -39,4 +39,12 @@ ValueCheck common_value_check(calfmt_request *request, int kind) {
     return ValueCheck::out_of_range;
 }
 
+calfmt_status write_missing_answer(calfmt_request *request, double answer) {
+    double *const value = request->value;
+    request->value = &answer;
+    const calfmt_status status = host_write_missing(request);
+    request->value = value;
+    return status;
+}
+
 }  // namespace calfmt

@@ -82,4 +82,9 @@ inline calfmt_request nested_request(int32_t width, int32_t decimals, double *va
     return nested;
 }
 
+// The host's writer shows a missing answer of the host's own, not the
+// request's value: the value pointer aims at the answer for this one call
+// and comes back; the writer's status is returned.
+calfmt_status write_missing_answer(calfmt_request *request, double answer);
+
 }  // namespace calfmt

@@ -1,9 +1,9 @@
 // Fuzzes the format routines through the reference host: any slot of
-// calbasic (and the single format of calstmpw and calstmpd once their entry
-// routines hand it over), any width, decimals and validate flag, any double,
-// and a host that may answer oddly: calendar parts that are NaN, huge or
-// negative, locale items of length 0 to 255 or none at all, no locale table,
-// a writer that fails. Whatever happens, a routine must stay inside its field
+// calbasic and the single formats of calstmpw and calstmpd, any width,
+// decimals and validate flag, any double, and a host that may answer oddly:
+// calendar parts that are NaN, huge or negative, date texts that are empty,
+// fill their buffers or lack their zero byte, locale items of length 0 to 255
+// or none at all, no locale table, a writer that fails. Whatever happens, a routine must stay inside its field
 // and hand the request back as it came.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -43,10 +43,9 @@ struct Bound {
         routines.assign(table->slot, table->slot + kBasicSlots);
         for (Module *m : {&stamp_w, &stamp_d}) {
             m->bind(kernel);
-            // Null until the module's format routine has landed.
-            if (auto *list = static_cast<calfmt_routine_list *>(m->call_entry(CALFMT_REQUEST_ROUTINES))) {
-                if (list->routine[0] != nullptr) routines.push_back(list->routine[0]);
-            }
+            const calfmt_routine_list *list = m->routine_list();
+            if (list == nullptr || list->routine[0] == nullptr) __builtin_trap();
+            routines.push_back(list->routine[0]);
         }
     }
 
@@ -87,7 +86,7 @@ double odd_answer(FuzzedDataProvider &in) {
 // The value to render: any bit pattern, a day or second in range, or an edge.
 double pick_value(FuzzedDataProvider &in, bool seconds) {
     const double scale = seconds ? 86400.0 : 1.0;
-    switch (in.ConsumeIntegralInRange(0, 3)) {
+    switch (in.ConsumeIntegralInRange(0, 4)) {
     case 0: {
         const uint64_t bits = in.ConsumeIntegral<uint64_t>();
         double x;
@@ -100,6 +99,12 @@ double pick_value(FuzzedDataProvider &in, bool seconds) {
     case 2: {
         constexpr double kEdges[] = {-138061, -138061.5, -138062, 6589335.999, 6589336, 0, -1, 1e300};
         return in.PickValueInArray(kEdges) * scale;
+    }
+    case 3: {
+        // Unscaled: signed zeros, subnormals, the ends of the double range.
+        constexpr double kRaw[] = {-0.0, 0.0, 4.9406564584124654e-324, -4.9406564584124654e-324,
+                                   -1e-300, 86399.5, -0.5, 1.7976931348623157e308, -1.7976931348623157e308};
+        return in.PickValueInArray(kRaw);
     }
     default:
         return in.ConsumeFloatingPoint<double>();
@@ -136,17 +141,25 @@ void make_host_odd(Bound &b, FuzzedDataProvider &in) {
         });
     }
     if (what & 0x04) {
-        // Zero-terminated texts of any length that fits the buffers, any bytes.
+        // Texts of any bytes: zero-terminated within their buffers, or
+        // filling a buffer to its last byte with no zero byte at all.
         std::array<std::string, 3> texts;
+        std::array<bool, 3> terminated{};
         constexpr std::size_t kRoom[] = {32, 16, 8};
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            texts[i] = in.ConsumeRandomLengthString(kRoom[i] - 1);
-            texts[i] = texts[i].c_str();  // no zero inside
+            terminated[i] = in.ConsumeBool();
+            if (terminated[i]) {
+                texts[i] = in.ConsumeRandomLengthString(kRoom[i] - 1);
+                texts[i] = texts[i].c_str();  // no zero inside
+            } else {
+                texts[i].assign(kRoom[i], static_cast<char>(in.ConsumeIntegralInRange<int>(1, 255)));
+            }
         }
-        k.override_date_texts([texts](double, double, double, char *month, char *day, char *year) {
-            std::memcpy(month, texts[0].c_str(), texts[0].size() + 1);
-            std::memcpy(day, texts[1].c_str(), texts[1].size() + 1);
-            std::memcpy(year, texts[2].c_str(), texts[2].size() + 1);
+        k.override_date_texts([texts, terminated](double, double, double, char *month, char *day, char *year) {
+            char *buffers[] = {month, day, year};
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                std::memcpy(buffers[i], texts[i].data(), texts[i].size() + (terminated[i] ? 1 : 0));
+            }
         });
     }
     if (what & 0x08) {

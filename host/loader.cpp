@@ -93,6 +93,14 @@ calfmt_routine_table *Module::routine_table() const {
     return static_cast<calfmt_routine_table *>(call_entry(0));
 }
 
+calfmt_descriptor_list *Module::descriptor_list() const {
+    return static_cast<calfmt_descriptor_list *>(call_entry(CALFMT_REQUEST_DESCRIPTORS));
+}
+
+calfmt_routine_list *Module::routine_list() const {
+    return static_cast<calfmt_routine_list *>(call_entry(CALFMT_REQUEST_ROUTINES));
+}
+
 std::array<unsigned char, CALFMT_VERSION_BYTES> Module::version_bytes() const {
     if (tkvercn1_ == nullptr) throw std::logic_error("version_bytes on a moved-from module");
     // A guard after the 208 bytes shows a module that writes more.

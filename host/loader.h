@@ -40,6 +40,12 @@ public:
     // kernel's allocator (null when the allocation failed).
     calfmt_routine_table *routine_table() const;
 
+    // calstmpw and calstmpd: the lists their entry routine hands over for
+    // kinds 1 and 2, owned by the kernel's allocator (null when the
+    // allocation failed).
+    calfmt_descriptor_list *descriptor_list() const;
+    calfmt_routine_list *routine_list() const;
+
     // Any time: what tkvercn1 writes.
     std::array<unsigned char, CALFMT_VERSION_BYTES> version_bytes() const;
 

@@ -1,16 +1,18 @@
-// calstmpw's identity and static records. Its format lists arrive with its
-// format routine; until then the entry routine has nothing to hand over.
+// calstmpw's identity and static records: the DTWKDATX format.
+#include "dtwkdatx.h"
+#include "format_lists.h"
 #include "image_info.h"
 
 namespace calfmt {
 namespace {
 
-void *stmpw_entry(int32_t /*request_kind*/) { return nullptr; }
+constexpr calfmt_format_descriptor kDescriptor = make_format_descriptor(kDtwkdatxFormat);
 
 constexpr auto kDescription = padded<20>("DTWKDATX date stamps");
 
-constexpr ModuleIdentity kIdentity{"calstmpw", stmpw_entry, 0x63616C73746D7077ull /* "calstmpw" */,
-                                   "base", kDescription.chars};
+constexpr ModuleIdentity kIdentity{"calstmpw", single_format_entry<kDescriptor, fmt_dtwkdatx>,
+                                   0x63616C73746D7077ull /* "calstmpw" */, "base",
+                                   kDescription.chars};
 
 }  // namespace
 }  // namespace calfmt

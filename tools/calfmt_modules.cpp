@@ -64,9 +64,22 @@ void show_module(HostKernel &kernel, const char *name) {
                         calfmt::host::status_name(r.status).c_str());
         }
     } else {
-        void *descriptors = module.call_entry(CALFMT_REQUEST_DESCRIPTORS);
-        std::printf("  entry routine: %s\n", descriptors != nullptr ? "format descriptor list"
-                                                                    : "no format lists yet");
+        const calfmt_descriptor_list *descriptors = module.descriptor_list();
+        const calfmt_routine_list *routines = module.routine_list();
+        if (descriptors == nullptr || routines == nullptr) {
+            std::printf("  entry routine: no format lists (allocation failed)\n");
+            return;
+        }
+        const calfmt_format_descriptor &f = *descriptors->descriptor;
+        std::printf("  entry routine: %d format, %s, widths %u to %u, default %u\n", descriptors->count,
+                    fixed(f.name, sizeof f.name).c_str(), unsigned{f.min_width}, unsigned{f.max_width},
+                    unsigned{f.default_width});
+        const double seconds = 23442.0 * 86400 + 13 * 3600;  // 7 March 2024, 13:00
+        for (int width : {f.min_width, f.default_width, f.max_width}) {
+            const auto r = calfmt::host::render(routines->routine[0], {seconds, width, 0, true});
+            std::printf("    7 March 2024 13:00, width %2d: \"%s\" %s\n", width, r.field.c_str(),
+                        calfmt::host::status_name(r.status).c_str());
+        }
     }
     std::printf("\n");
 }
