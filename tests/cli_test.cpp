@@ -67,9 +67,6 @@ std::string describe(const std::vector<std::string> &args) {
     return text;
 }
 
-// The timestamp modules hand over their routines once their formats land.
-bool offers_no_routine(const Outcome &r) { return r.err.find("offers no routine") != std::string::npos; }
-
 TEST(Cli, RendersValuesOfEveryKind) {
     struct Case {
         std::vector<std::string> args;
@@ -247,12 +244,22 @@ TEST(Cli, AMillionLinesMatchAnIndependentComputationOnOneThreadAndOnFour) {
 }
 
 TEST(Cli, TimestampFormatsTakeSecondsOrDateTimes) {
-    const Outcome r = calfmt({"-f", "dtdate", "2024-03-07T12:30:00", "2025433800"});
-    if (offers_no_routine(r)) GTEST_SKIP() << r.err;
-    EXPECT_EQ(r.status, 0) << r.err;
-    const std::string first = r.out.substr(0, r.out.find('\n'));
-    EXPECT_EQ(r.out, first + "\n" + first + "\n");  // the same moment twice
-    EXPECT_EQ(first.size(), 7u);
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        const char *out;
+    };
+    const Case cases[] = {
+        {{"-f", "dtdate", "2024-03-07T12:30:00", "2025433800", "2024-03-07"}, "", "07MAR24\n07MAR24\n07MAR24\n"},
+        {{"-f", "DTDATE", "-w", "9", "--input", "days", "23442.5"}, "", "07MAR2024\n"},
+        {{"-f", "DTWKDATX", "2024-03-07 23:59:59"}, "", "       Thursday, 7 March 2024\n"},
+        {{"-f", "DTDATE", "-t", ";", "--field", "2"}, "a;2025388799;b\na;.;b\n", "a;06MAR24;b\na;      .;b\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = calfmt(c.args, c.input);
+        EXPECT_EQ(r.out, c.out) << describe(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.status, 0) << describe(c.args);
+    }
 }
 
 TEST(Cli, GermanNamesComeOutAsUtf8AndScriptsBeyondLatin1AreRefused) {
