@@ -6,10 +6,12 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE      ?= cmake
 CTEST      ?= ctest
+PREFIX     ?= /usr/local
 # Debian packages the build and the tests need (all on a fresh machine of this kind).
-PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
+              libcli11-dev nlohmann-json3-dev libicu-dev pkgconf
 
-.PHONY: all deps build demo test test-plain test-asan test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build install demo test test-plain test-asan test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -34,9 +36,25 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-demo: build
-	@if [ -x $(BUILD)/tools/calfmt ]; then $(BUILD)/tools/calfmt demo; \
-	 else $(BUILD)/tools/calfmt-modules; fi
+# Installs the modules, the header, calfmt, its man page, calfmt.pc and the CMake package.
+install: build
+	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+
+# Builds quietly, then shows calfmt at work: one date in every format, a few
+# formats at every width, and a CSV column formatted in batch mode.
+DEMO_CALFMT := $(BUILD)/tools/calfmt
+demo: deps
+	@echo "Building (output in $(BUILD)/build.log) ..."
+	@mkdir -p $(BUILD)
+	@{ [ -f $(BUILD)/CMakeCache.txt ] || $(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo; } >$(BUILD)/build.log 2>&1 \
+	 && $(CMAKE) --build $(BUILD) -j $(JOBS) >>$(BUILD)/build.log 2>&1 || { tail -40 $(BUILD)/build.log; exit 1; }
+	@echo; echo '$$ calfmt --all 2024-03-07T12:30:00'; $(DEMO_CALFMT) --all 2024-03-07T12:30:00
+	@echo; echo '$$ calfmt --widths -f day_month_abbrev_year,3,DTDATE 2024-03-07'
+	@$(DEMO_CALFMT) --widths -f day_month_abbrev_year,3,DTDATE 2024-03-07
+	@echo; echo '$$ cat examples/orders.csv'; cat examples/orders.csv
+	@echo; echo '$$ calfmt -f day_month_year_dot -t , --field 2 --append --header < examples/orders.csv'
+	@$(DEMO_CALFMT) -f day_month_year_dot -t , --field 2 --append --header < examples/orders.csv
+	@echo; echo "More: $(DEMO_CALFMT) --help, --list, and man docs/calfmt.1"
 
 test: test-plain test-asan test-tsan test-fuzz
 

@@ -133,6 +133,7 @@ struct HostKernel::State {
     std::vector<MissingCall> missing_calls;
     std::vector<std::pair<int32_t, intptr_t>> errors;
     bool fail_allocations = false;
+    std::atomic<bool> recording{true};
     std::atomic<calfmt_status> missing_status{ST_OK};
     std::array<std::function<double(double)>, kRoutinesPerGroup> calendar_overrides;
     std::function<void(double *, double *, double *, double)> split_override;
@@ -173,11 +174,17 @@ Registry &registry() {
 
 HostKernel::State *active() { return registry().active.load(std::memory_order_acquire); }
 
+// The active kernel when it records; null when there is none or it answers straight.
+HostKernel::State *recording() {
+    HostKernel::State *state = active();
+    return state != nullptr && state->recording.load(std::memory_order_relaxed) ? state : nullptr;
+}
+
 // ---- Services ----
 
 template <int Routine>
 double calendar_service(double day) {
-    HostKernel::State *state = active();
+    HostKernel::State *state = recording();
     if (state == nullptr) return real_calendar(Routine, day);
     state->record_call(CALFMT_GROUP_CALENDAR, Routine);
     std::function<double(double)> answer;
@@ -190,7 +197,7 @@ double calendar_service(double day) {
 }
 
 void split_service(double *year, double *month, double *day, double ordinal) {
-    HostKernel::State *state = active();
+    HostKernel::State *state = recording();
     std::function<void(double *, double *, double *, double)> answer;
     if (state != nullptr) {
         state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_SPLIT);
@@ -209,6 +216,10 @@ void date_texts_service(double month, double day, double year, char *month_name3
     HostKernel::State *state = active();
     if (state == nullptr) {
         calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, english_texts());
+        return;
+    }
+    if (!state->recording.load(std::memory_order_relaxed)) {
+        calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->texts);
         return;
     }
     state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_DATE_TEXTS);
@@ -235,6 +246,7 @@ calfmt_status write_missing_service(calfmt_request *request) {
     request->output_length = width;
     HostKernel::State *state = active();
     if (state == nullptr) return ST_OK;
+    if (!state->recording.load(std::memory_order_relaxed)) return state->missing_status.load();
     state->record_call(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
     const double value =
         request->value != nullptr ? *request->value : std::numeric_limits<double>::quiet_NaN();
@@ -446,6 +458,8 @@ std::vector<std::pair<int32_t, intptr_t>> HostKernel::reported_errors() const {
     std::lock_guard lock(state_->mutex);
     return state_->errors;
 }
+
+void HostKernel::set_recording(bool on) { state_->recording.store(on, std::memory_order_relaxed); }
 
 void HostKernel::reset_records() {
     std::lock_guard lock(state_->mutex);

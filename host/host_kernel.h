@@ -69,6 +69,11 @@ public:
     std::vector<std::pair<int32_t, intptr_t>> reported_errors() const;
 
     // ---- Recording: which services were called, in order ----
+    // On by default. Off, the services answer straight away: nothing is
+    // recorded, no override is consulted and no lock is taken, so a host
+    // that formats millions of values on many threads pays only for the
+    // calendar (calfmt's batch mode). Switch it before any routine runs.
+    void set_recording(bool on);
     void reset_records();                               // calls, marks, allocations, errors
     int calls(int group, int routine) const;
     // (group, routine) in call order; keeps the first 2^20 calls after a reset
