@@ -6,16 +6,18 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE      ?= cmake
 CTEST      ?= ctest
+PREFIX     ?= /usr/local
 # Debian packages the build and the tests need (all on a fresh machine of this kind);
 # the benchmarks add their peers ({fmt}, date) and python3 for the report.
 PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
+              libcli11-dev nlohmann-json3-dev libicu-dev pkgconf \
               libfmt-dev libhowardhinnant-date-dev python3
 # Benchmark runs: medians of this many repetitions, interleaved at random so a
 # drift in the machine's speed touches every benchmark alike.
 BENCH_REPS ?= 5
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: all deps build demo test test-plain test-asan test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build install demo test test-plain test-asan test-tsan test-fuzz bench fuzz clean
 
 all: build
 
@@ -40,9 +42,25 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-demo: build
-	@if [ -x $(BUILD)/tools/calfmt ]; then $(BUILD)/tools/calfmt demo; \
-	 else $(BUILD)/tools/calfmt-modules; fi
+# Installs the modules, the header, calfmt, its man page, calfmt.pc and the CMake package.
+install: build
+	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+
+# Builds quietly, then shows calfmt at work: one date in every format, a few
+# formats at every width, and a CSV column formatted in batch mode.
+DEMO_CALFMT := $(BUILD)/tools/calfmt
+demo: deps
+	@echo "Building (output in $(BUILD)/build.log) ..."
+	@mkdir -p $(BUILD)
+	@{ [ -f $(BUILD)/CMakeCache.txt ] || $(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo; } >$(BUILD)/build.log 2>&1 \
+	 && $(CMAKE) --build $(BUILD) -j $(JOBS) >>$(BUILD)/build.log 2>&1 || { tail -40 $(BUILD)/build.log; exit 1; }
+	@echo; echo '$$ calfmt --all 2024-03-07T12:30:00'; $(DEMO_CALFMT) --all 2024-03-07T12:30:00
+	@echo; echo '$$ calfmt --widths -f day_month_abbrev_year,3,DTDATE 2024-03-07'
+	@$(DEMO_CALFMT) --widths -f day_month_abbrev_year,3,DTDATE 2024-03-07
+	@echo; echo '$$ cat examples/orders.csv'; cat examples/orders.csv
+	@echo; echo '$$ calfmt -f day_month_year_dot -t , --field 2 --append --header < examples/orders.csv'
+	@$(DEMO_CALFMT) -f day_month_year_dot -t , --field 2 --append --header < examples/orders.csv
+	@echo; echo "More: $(DEMO_CALFMT) --help, --list, and man docs/calfmt.1"
 
 test: test-plain test-asan test-tsan test-fuzz
 
@@ -60,12 +78,35 @@ test-tsan: deps
 	$(CMAKE) --build build-tsan -j $(JOBS)
 	$(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS) -LE reproducible
 
-# Short bounded runs of every fuzz target over its seeds.
+# Short bounded runs of every fuzz target over its seeds: with address and
+# undefined sanitizers, and plain, where the guard pages alone catch a stray access.
+FUZZ_CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALFMT_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCALFMT_FUZZ=ON
 test-fuzz: deps
-	$(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALFMT_BENCH=OFF \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCALFMT_FUZZ=ON
+	$(CMAKE) -S . -B build-fuzz $(FUZZ_CONFIG)
 	$(CMAKE) --build build-fuzz -j $(JOBS)
 	$(CTEST) --test-dir build-fuzz --output-on-failure -L fuzz
+	$(CMAKE) -S . -B build-fuzz-plain $(FUZZ_CONFIG) -DCALFMT_FUZZ_SANITIZE=
+	$(CMAKE) --build build-fuzz-plain -j $(JOBS) --target calfmt_fuzz_targets
+	$(CTEST) --test-dir build-fuzz-plain --output-on-failure -L fuzz
+
+# Long runs: every target on all cores (FUZZ_JOBS) until FUZZ_RUNS inputs or
+# FUZZ_SECONDS have passed. New inputs gather in build-fuzz/fuzz/corpus/, a
+# crash is left as build-fuzz/fuzz/crash-<hash>: fix it, then commit the
+# input under fuzz/corpus/<target>/ so every later run replays it.
+FUZZ_JOBS    ?= $(shell nproc)
+FUZZ_RUNS    ?= 10000000
+FUZZ_SECONDS ?= 0
+fuzz: deps
+	$(CMAKE) -S . -B build-fuzz $(FUZZ_CONFIG)
+	$(CMAKE) --build build-fuzz -j $(JOBS) --target calfmt_fuzz_targets
+	@for target in build-fuzz/fuzz/*_fuzz; do \
+	  name=$$(basename $$target _fuzz); mkdir -p build-fuzz/fuzz/corpus/$$name; \
+	  echo "== $$name: $(FUZZ_RUNS) inputs on $(FUZZ_JOBS) workers"; \
+	  CALFMT_MODULE_DIR=$(CURDIR)/build-fuzz/lib $$target -fork=$(FUZZ_JOBS) -runs=$(FUZZ_RUNS) \
+	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/fuzz/ -print_final_stats=1 \
+	    build-fuzz/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
 
 # Every routine at its default and widest width, its floor and the peers, in
 # one run; then the tables (build/bench/report.md) and the plot (.svg).
@@ -79,4 +120,4 @@ bench: deps $(BUILD)/CMakeCache.txt
 	  --markdown $(BUILD)/bench/report.md --svg $(BUILD)/bench/cost_per_value.svg
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain

@@ -26,7 +26,10 @@ void *service(int group, int routine) {
     if (hv == nullptr) return nullptr;
     auto *marks = word_at<unsigned char *>(hv, CALFMT_HV_GROUP_MARKS);
     // Concurrent calls all write 1 into the same byte; atomic stores keep that race-free.
-    if (marks != nullptr) __atomic_store_n(&marks[group], static_cast<unsigned char>(1), __ATOMIC_RELAXED);
+    // A byte already 1 is left alone: a store would pull its cache line away from
+    // every other core calling a routine at the same time.
+    if (marks != nullptr && __atomic_load_n(&marks[group], __ATOMIC_RELAXED) != 1)
+        __atomic_store_n(&marks[group], static_cast<unsigned char>(1), __ATOMIC_RELAXED);
     auto *groups = word_at<void *const *>(hv, CALFMT_HV_GROUP_TABLE);
     if (groups == nullptr || groups[group] == nullptr) return nullptr;
     return static_cast<void *const *>(groups[group])[routine];

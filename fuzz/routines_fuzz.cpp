@@ -3,8 +3,12 @@
 // decimals and validate flag, any double, and a host that may answer oddly:
 // calendar parts that are NaN, huge or negative, date texts that are empty,
 // fill their buffers or lack their zero byte, locale items of length 0 to 255
-// or none at all, no locale table, a writer that fails. Whatever happens, a routine must stay inside its field
-// and hand the request back as it came.
+// or none at all, no locale table, a writer that fails. The field, the
+// request, the value and every locale text sit against guard pages (after
+// them or before them) or between guard bytes, as the input picks. Whatever
+// happens, a routine must stay inside its field, read no byte outside what
+// the host lent it, hand the request and the value back as they came and
+// return one of the statuses, or the writer's.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -35,6 +39,8 @@ struct Bound {
     Module stamp_d{calfmt::host::module_path("calstmpd")};
     std::vector<calfmt_routine> routines;  // calbasic's 64 slots, then the single formats
     bool host_changed = true;
+    calfmt::host::Guard text_guard = calfmt::host::Guard::bytes;
+    calfmt_status writer_status = ST_OK;
 
     Bound() {
         basic.bind(kernel);
@@ -57,7 +63,15 @@ struct Bound {
         kernel.set_locale_table_present(true);
         kernel.set_locale_guard(0);
         kernel.set_missing_status(ST_OK);
+        writer_status = ST_OK;
         host_changed = false;
+    }
+
+    // Locale texts where this input wants them; moved only when that changes.
+    void place_texts(calfmt::host::Guard guard) {
+        if (guard == text_guard) return;
+        kernel.place_locale_texts(guard);
+        text_guard = guard;
     }
 };
 
@@ -182,7 +196,8 @@ void make_host_odd(Bound &b, FuzzedDataProvider &in) {
         }
     }
     if (what & 0x40) {
-        k.set_missing_status(in.ConsumeIntegral<uint32_t>());
+        b.writer_status = in.ConsumeIntegral<uint32_t>();
+        k.set_missing_status(b.writer_status);
     }
     if (what & 0x80) {
         constexpr int kServices[][2] = {{164, 5}, {164, 9}, {164, 13}, {164, 14}, {164, 18},
@@ -206,12 +221,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     call.decimals = in.ConsumeIntegralInRange<int32_t>(-3, 40);
     call.validate = in.ConsumeBool();
     call.value = pick_value(in, which >= static_cast<std::size_t>(kBasicSlots));
+    call.guard = in.PickValueInArray(calfmt::host::kGuards);
+    b.place_texts(call.guard);
     make_host_odd(b, in);
 
     const calfmt::host::Rendered r = calfmt::host::render(b.routines[which], call);
     if (!r.guards_intact) __builtin_trap();   // wrote outside its field
     if (!r.request_intact) __builtin_trap();  // left the request changed
+    if (std::memcmp(&r.value_after, &call.value, sizeof call.value) != 0) __builtin_trap();  // or the value
     // A routine that sets the output length sets it to the width.
     if (r.output_length != calfmt::host::Rendered::kUnwritten && r.output_length != call.width) __builtin_trap();
+    // One of the statuses, or what the writer returned when it was called.
+    if (!calfmt::host::is_routine_status(r.status) &&
+        (r.status != b.writer_status || b.kernel.missing_calls().empty()))
+        __builtin_trap();
     return 0;
 }

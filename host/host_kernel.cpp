@@ -116,6 +116,10 @@ struct HostKernel::State {
     std::array<const unsigned char *, CALFMT_LOCALE_ITEMS> table{};
     std::array<std::vector<unsigned char>, CALFMT_LOCALE_ITEMS> items;
     LocaleTexts texts;
+    bool table_present = true;
+    // Guarded copies of the items (slots 0..120) and of the table (slot 121).
+    Guard text_guard = Guard::bytes;
+    std::unique_ptr<GuardedPages> text_pages;
 
     AllocatorObject allocator{&allocate, this};
 
@@ -148,6 +152,8 @@ struct HostKernel::State {
     void set_word(std::size_t offset, const void *word) { std::memcpy(vector + offset, &word, sizeof word); }
     void install_services();
     void rebuild_items();
+    const unsigned char *publish_item(int item);
+    void publish_table();
 
     void record_call(int group, int routine) {
         if (!recording.load(std::memory_order_relaxed)) return;
@@ -187,18 +193,19 @@ constinit std::atomic<HostKernel::State *> active_state{nullptr};
 
 HostKernel::State *active() { return active_state.load(std::memory_order_acquire); }
 
-// ---- Services ----
-
-// A kernel that records its calls or has an answer overridden. Services
-// check this first and otherwise go straight to the calendar: the road a
-// benchmark measures stays a few instructions long.
-bool watched(const HostKernel::State *state) {
-    return state != nullptr &&
-           (state->recording.load(std::memory_order_relaxed) || state->any_override());
+// The active kernel when it records; null when there is none or it answers straight.
+HostKernel::State *recording() {
+    HostKernel::State *state = active();
+    return state != nullptr && state->recording.load(std::memory_order_relaxed) ? state : nullptr;
 }
 
+// ---- Services ----
+
+// Recorded calls take the long road: the count, the log and, once a test
+// has overridden some answer, a look for its override. Kept out of line so
+// the straight road stays a few instructions long.
 template <int Routine>
-[[gnu::noinline]] double watched_calendar(HostKernel::State *state, double day) {
+[[gnu::noinline]] double recorded_calendar(HostKernel::State *state, double day) {
     state->record_call(CALFMT_GROUP_CALENDAR, Routine);
     if (state->any_override()) {
         if (const auto answer = state->override_of(state->calendar_overrides[Routine])) return answer(day);
@@ -208,13 +215,12 @@ template <int Routine>
 
 template <int Routine>
 double calendar_service(double day) {
-    HostKernel::State *state = active();
-    if (watched(state)) [[unlikely]] return watched_calendar<Routine>(state, day);
+    if (HostKernel::State *state = recording()) [[unlikely]] return recorded_calendar<Routine>(state, day);
     return real_calendar(Routine, day);
 }
 
-[[gnu::noinline]] void watched_split(HostKernel::State *state, double *year, double *month, double *day,
-                                     double ordinal) {
+[[gnu::noinline]] void recorded_split(HostKernel::State *state, double *year, double *month, double *day,
+                                      double ordinal) {
     state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_SPLIT);
     if (state->any_override()) {
         if (const auto answer = state->override_of(state->split_override)) {
@@ -226,8 +232,7 @@ double calendar_service(double day) {
 }
 
 void split_service(double *year, double *month, double *day, double ordinal) {
-    HostKernel::State *state = active();
-    if (watched(state)) [[unlikely]] return watched_split(state, year, month, day, ordinal);
+    if (HostKernel::State *state = recording()) [[unlikely]] return recorded_split(state, year, month, day, ordinal);
     calendar::split(year, month, day, ordinal);
 }
 
@@ -236,6 +241,10 @@ void date_texts_service(double month, double day, double year, char *month_name3
     HostKernel::State *state = active();
     if (state == nullptr) {
         calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, english_texts());
+        return;
+    }
+    if (!state->recording.load(std::memory_order_relaxed)) {
+        calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->texts);
         return;
     }
     state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_DATE_TEXTS);
@@ -261,6 +270,7 @@ calfmt_status write_missing_service(calfmt_request *request) {
     request->output_length = width;
     HostKernel::State *state = active();
     if (state == nullptr) return ST_OK;
+    if (!state->recording.load(std::memory_order_relaxed)) return state->missing_status.load();
     state->record_call(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
     const double value =
         request->value != nullptr ? *request->value : std::numeric_limits<double>::quiet_NaN();
@@ -319,7 +329,6 @@ HostKernel::State::State() {
     node2.set(CALFMT_LOCALE_NODE_R, r2.data());
     r2.set(CALFMT_LOCALE_R_STEP1, step1.data());
     step1.set(CALFMT_LOCALE_STEP2, step2.data());
-    step2.set(CALFMT_LOCALE_STEP3_TABLE, table.data());
     texts = english_texts();
     rebuild_items();
 
@@ -352,8 +361,31 @@ void HostKernel::State::rebuild_items() {
         const std::string *text = family_text(texts, item);
         auto &slot = items[static_cast<std::size_t>(item)];
         slot = make_item(text != nullptr ? std::string_view(*text) : std::string_view());
-        table[static_cast<std::size_t>(item)] = slot.data();
+        table[static_cast<std::size_t>(item)] = publish_item(item);
     }
+    publish_table();
+}
+
+// The item as the modules see it: the heap copy, or a copy against a guard page.
+const unsigned char *HostKernel::State::publish_item(int item) {
+    const std::vector<unsigned char> &chars = items[static_cast<std::size_t>(item)];
+    if (text_guard == Guard::bytes) return chars.data();
+    const GuardSide side = text_guard == Guard::page_after ? GuardSide::after : GuardSide::before;
+    unsigned char *at = text_pages->place(static_cast<std::size_t>(item), chars.size(), side);
+    std::memcpy(at, chars.data(), chars.size());
+    return at;
+}
+
+// Points the chain at the table, or at its guarded copy.
+void HostKernel::State::publish_table() {
+    const void *at = table.data();
+    if (text_guard != Guard::bytes) {
+        const GuardSide side = text_guard == Guard::page_after ? GuardSide::after : GuardSide::before;
+        unsigned char *copy = text_pages->place(CALFMT_LOCALE_ITEMS, sizeof table, side);
+        std::memcpy(copy, table.data(), sizeof table);
+        at = copy;
+    }
+    step2.set(CALFMT_LOCALE_STEP3_TABLE, table_present ? const_cast<void *>(at) : nullptr);
 }
 
 // ---- HostKernel ----
@@ -388,7 +420,8 @@ void HostKernel::set_locale_item(int item, std::string_view chars) {
     std::lock_guard lock(state_->mutex);
     auto &slot = state_->items[static_cast<std::size_t>(item)];
     slot = make_item(chars);
-    state_->table[static_cast<std::size_t>(item)] = slot.data();
+    state_->table[static_cast<std::size_t>(item)] = state_->publish_item(item);
+    state_->publish_table();
     // The date-texts service reads the same month names as the table holds.
     if (std::string *text = family_text(state_->texts, item))
         text->assign(reinterpret_cast<const char *>(slot.data() + 1), slot[0]);
@@ -398,11 +431,30 @@ void HostKernel::remove_locale_item(int item) {
     check_item(item);
     std::lock_guard lock(state_->mutex);
     state_->table[static_cast<std::size_t>(item)] = nullptr;
+    state_->publish_table();
     if (std::string *text = family_text(state_->texts, item)) text->clear();
 }
 
 void HostKernel::set_locale_table_present(bool present) {
-    state_->step2.set(CALFMT_LOCALE_STEP3_TABLE, present ? state_->table.data() : nullptr);
+    std::lock_guard lock(state_->mutex);
+    state_->table_present = present;
+    state_->publish_table();
+}
+
+void HostKernel::place_locale_texts(Guard guard) {
+    std::lock_guard lock(state_->mutex);
+    if (guard != Guard::bytes && !state_->text_pages) {
+        // One slot per item (at most 256 bytes) and one for the table.
+        state_->text_pages = std::make_unique<GuardedPages>(
+            CALFMT_LOCALE_ITEMS + 1, std::max<std::size_t>(256, sizeof state_->table),
+                                                            "the guarded locale items (slot = item; 121 the table)");
+    }
+    state_->text_guard = guard;
+    for (int item = 0; item < CALFMT_LOCALE_ITEMS; ++item) {
+        auto &entry = state_->table[static_cast<std::size_t>(item)];
+        if (entry != nullptr) entry = state_->publish_item(item);  // removed items stay removed
+    }
+    state_->publish_table();
 }
 
 void HostKernel::set_locale_guard(uint64_t word) {

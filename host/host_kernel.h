@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "guard_pages.h"
 #include "locale_texts.h"
 
 namespace calfmt::host {
@@ -40,6 +41,9 @@ public:
     void remove_locale_item(int item);                       // item pointer becomes null
     void set_locale_table_present(bool present);             // false: the chain holds no table
     void set_locale_guard(uint64_t word);                    // host vector word 0x2F8
+    // bytes: items and table on the heap. page_after / page_before: every item
+    // and the table against a PROT_NONE page, so a read past a text faults.
+    void place_locale_texts(Guard guard);
 
     // ---- Allocator ----
     struct Allocation {
@@ -65,7 +69,11 @@ public:
     std::vector<std::pair<int32_t, intptr_t>> reported_errors() const;
 
     // ---- Recording: which services were called, in order ----
-    void set_recording(bool on);                        // on by default; off, calls go unrecorded
+    // On by default. Off, the services answer straight away: nothing is
+    // recorded, no override is consulted and no lock is taken, so a host
+    // that formats millions of values on many threads pays only for the
+    // calendar (calfmt's batch mode). Switch it before any routine runs.
+    void set_recording(bool on);
     void reset_records();                               // calls, marks, allocations, errors
     int calls(int group, int routine) const;
     // (group, routine) in call order; keeps the first 2^20 calls after a reset

@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#include "guard_pages.h"
 
 namespace calfmt::host {
 namespace {
@@ -14,57 +17,135 @@ constexpr char kFill = '~';
 // Not a character any routine writes, and not the fill.
 constexpr char kGuard = static_cast<char>(0xEE);
 
+// Where one call's field, request and value live, and which bytes around
+// the field hold kGuard.
+struct Placement {
+    char *field;
+    calfmt_request *request;
+    double *value;
+    char *guard_before;  // kGuardBytes before the field, or null
+    char *guard_after;   // kGuardBytes after the field, or null
+};
+
+// The calling thread's guard pages: slot 0 of `field` for the field (grown
+// on demand), slots 0 and 1 of `records` for the request and the value.
+struct PageArena {
+    std::unique_ptr<GuardedPages> field;
+    std::unique_ptr<GuardedPages> records;
+
+    Placement place(std::size_t width, GuardSide side) {
+        if (!field || field->slot_bytes() < width + kGuardBytes)
+            field = std::make_unique<GuardedPages>(1, width + kGuardBytes, "the guarded field");
+        if (!records) records = std::make_unique<GuardedPages>(2, sizeof(calfmt_request), "the guarded request (slot 0) and value (slot 1)");
+        Placement p{};
+        p.field = reinterpret_cast<char *>(field->place(0, width, side));
+        p.request = reinterpret_cast<calfmt_request *>(records->place(0, sizeof(calfmt_request), side));
+        p.value = reinterpret_cast<double *>(records->place(1, sizeof(double), side));
+        if (side == GuardSide::after) {
+            p.guard_before = p.field - kGuardBytes;
+        } else {
+            p.guard_after = p.field + width;
+        }
+        return p;
+    }
+};
+
+thread_local PageArena arena;
+
+bool guard_intact(const char *zone) {
+    return zone == nullptr || std::all_of(zone, zone + kGuardBytes, [](char c) { return c == kGuard; });
+}
+
+void describe_call(const RenderCall &call) {
+    char text[160];
+    std::snprintf(text, sizeof text, "rendering width %d decimals %d%s value %.17g with %s", call.width,
+                  call.decimals, call.validate ? " validated" : "", call.value, guard_name(call.guard));
+    set_guard_fault_context(text);
+}
+
 }  // namespace
 
 Rendered render(calfmt_routine routine, const RenderCall &call) {
     const std::size_t width = call.width > 0 ? static_cast<std::size_t>(call.width) : 0;
-    std::vector<char> buffer(kGuardBytes + width + kGuardBytes, kGuard);
-    char *field = buffer.data() + kGuardBytes;
-    std::fill_n(field, width, kFill);
+    std::vector<char> heap;
+    calfmt_request local_request;
+    double local_value;
+    Placement at{};
+    if (call.guard == Guard::bytes) {
+        heap.assign(kGuardBytes + width + kGuardBytes, kGuard);
+        at = {heap.data() + kGuardBytes, &local_request, &local_value, heap.data(),
+              heap.data() + kGuardBytes + width};
+    } else {
+        at = arena.place(width, call.guard == Guard::page_after ? GuardSide::after : GuardSide::before);
+        describe_call(call);
+    }
+    if (at.guard_before != nullptr) std::fill_n(at.guard_before, kGuardBytes, kGuard);
+    if (at.guard_after != nullptr) std::fill_n(at.guard_after, kGuardBytes, kGuard);
+    std::fill_n(at.field, width, kFill);
 
-    double value = call.value;
-    calfmt_request request;
+    *at.value = call.value;
+    calfmt_request &request = *at.request;
     std::memset(&request, 0, sizeof request);
     request.width = call.width;
     request.decimals = call.decimals;
-    request.value = &value;
-    request.field = field;
+    request.value = at.value;
+    request.field = at.field;
     request.output_length = Rendered::kUnwritten;
     request.flags = call.validate ? CALFMT_FLAG_VALIDATE : 0;
     const calfmt_request sent = request;
 
     Rendered result;
     result.status = routine(&request);
-    result.field.assign(field, width);
+    result.field.assign(at.field, width);
     result.output_length = request.output_length;
-    result.guards_intact =
-        std::all_of(buffer.begin(), buffer.begin() + kGuardBytes, [](char c) { return c == kGuard; }) &&
-        std::all_of(buffer.end() - kGuardBytes, buffer.end(), [](char c) { return c == kGuard; });
+    result.guards_intact = guard_intact(at.guard_before) && guard_intact(at.guard_after);
     // The record has no padding, so comparing bytes compares every field.
     calfmt_request returned = request;
     returned.output_length = sent.output_length;
     result.request_intact = std::memcmp(&returned, &sent, sizeof sent) == 0;
-    result.value_after = value;
+    result.value_after = *at.value;
+    if (call.guard != Guard::bytes) set_guard_fault_context(nullptr);
     return result;
 }
 
+const char *guard_name(Guard guard) {
+    switch (guard) {
+        case Guard::bytes: return "guard bytes";
+        case Guard::page_after: return "guard pages after";
+        case Guard::page_before: return "guard pages before";
+    }
+    return "?";
+}
+
+namespace {
+
+struct StatusName {
+    calfmt_status status;
+    const char *name;
+};
+
+constexpr std::array<StatusName, 9> kStatusNames = {{
+    {ST_OK, "ST_OK"},
+    {ST_FIELD_OVERFLOW, "ST_FIELD_OVERFLOW"},
+    {ST_WIDTH_TOO_SMALL, "ST_WIDTH_TOO_SMALL"},
+    {ST_WIDTH_TOO_LARGE, "ST_WIDTH_TOO_LARGE"},
+    {ST_DECIMALS_TOO_SMALL, "ST_DECIMALS_TOO_SMALL"},
+    {ST_DECIMALS_TOO_LARGE, "ST_DECIMALS_TOO_LARGE"},
+    {ST_INVALID_DATE, "ST_INVALID_DATE"},
+    {ST_VALUE_OUT_OF_RANGE, "ST_VALUE_OUT_OF_RANGE"},
+    {ST_NEGATIVE_YEAR, "ST_NEGATIVE_YEAR"},
+}};
+
+}  // namespace
+
+bool is_routine_status(calfmt_status status) {
+    return status != ST_FIELD_OVERFLOW &&
+           std::any_of(kStatusNames.begin(), kStatusNames.end(),
+                       [status](const StatusName &entry) { return entry.status == status; });
+}
+
 std::string status_name(calfmt_status status) {
-    struct Name {
-        calfmt_status status;
-        const char *name;
-    };
-    static constexpr std::array<Name, 9> kNames = {{
-        {ST_OK, "ST_OK"},
-        {ST_FIELD_OVERFLOW, "ST_FIELD_OVERFLOW"},
-        {ST_WIDTH_TOO_SMALL, "ST_WIDTH_TOO_SMALL"},
-        {ST_WIDTH_TOO_LARGE, "ST_WIDTH_TOO_LARGE"},
-        {ST_DECIMALS_TOO_SMALL, "ST_DECIMALS_TOO_SMALL"},
-        {ST_DECIMALS_TOO_LARGE, "ST_DECIMALS_TOO_LARGE"},
-        {ST_INVALID_DATE, "ST_INVALID_DATE"},
-        {ST_VALUE_OUT_OF_RANGE, "ST_VALUE_OUT_OF_RANGE"},
-        {ST_NEGATIVE_YEAR, "ST_NEGATIVE_YEAR"},
-    }};
-    for (const Name &entry : kNames) {
+    for (const StatusName &entry : kStatusNames) {
         if (entry.status == status) return entry.name;
     }
     char hex[16];

@@ -1,11 +1,14 @@
 // Calling a format routine as a host does, with a guarded field: the bytes
 // just outside the field are checked after the call, so any write outside it
-// is seen.
+// is seen. With guard pages the field, the request and the value also sit
+// against a PROT_NONE page, so a read or write past them faults at once.
 #pragma once
 
 #include <calfmt/calfmt.h>
 
 #include <string>
+
+#include "guard_pages.h"
 
 namespace calfmt::host {
 
@@ -14,6 +17,10 @@ struct RenderCall {
     int32_t width = 0;
     int32_t decimals = 0;
     bool validate = false;
+    // bytes: field, request and value on the heap, guard bytes on both sides
+    // of the field. page_after / page_before: each against a guard page, and
+    // guard bytes on the field's other side.
+    Guard guard = Guard::bytes;
 };
 
 struct Rendered {
@@ -28,7 +35,16 @@ struct Rendered {
 };
 
 // Fills the field with a fill byte first ('~'), so untouched positions show.
+// The guard pages are the calling thread's own and kept for its later calls.
 Rendered render(calfmt_routine routine, const RenderCall &call);
+
+// Every guard, in the order a test or fuzzer cycles through them.
+inline constexpr Guard kGuards[] = {Guard::bytes, Guard::page_after, Guard::page_before};
+const char *guard_name(Guard guard);
+
+// One of the statuses a format routine returns: any but ST_FIELD_OVERFLOW,
+// whose asterisks never reach a routine's status.
+bool is_routine_status(calfmt_status status);
 
 // Status as its name ("ST_OK", ...) or in hex.
 std::string status_name(calfmt_status status);

@@ -1,0 +1,56 @@
+// Every format of the catalog with its routine, from the three modules bound
+// to one kernel, and whether that routine is there to test yet: the
+// timestamp modules hand over no routine list until their routines land, and
+// a calbasic slot holds a stand-in (asterisks for every value) until its own.
+#pragma once
+
+#include <string>
+
+#include "format_catalog.h"
+#include "support.h"
+
+namespace calfmt::test {
+
+class EveryFormat {
+public:
+    explicit EveryFormat(HostKernel &kernel) {
+        for (Module *m : {&basic_, &stamp_w_, &stamp_d_}) m->bind(kernel);
+    }
+
+    // The routine of format f, or null with `why_not` saying what is missing.
+    calfmt_routine routine(const host::FormatInfo &f, std::string &why_not) const {
+        calfmt_routine fn = nullptr;
+        if (f.slot > 0) {
+            if (calfmt_routine_table *table = basic_.routine_table()) fn = table->slot[f.slot - 1];
+        } else {
+            const Module &m = f.module == "calstmpw" ? stamp_w_ : stamp_d_;
+            if (auto *list = static_cast<calfmt_routine_list *>(m.call_entry(CALFMT_REQUEST_ROUTINES)))
+                fn = list->routine[0];
+        }
+        if (fn == nullptr) {
+            why_not = std::string(f.module) + " hands over no routine for " + std::string(f.name) +
+                      " yet; it is covered as soon as it does";
+            return nullptr;
+        }
+        const Rendered probe = host::render(fn, {k7Mar2024 * (f.unit == host::ValueUnit::seconds ? 86400 : 1),
+                                                 f.default_width});
+        if (f.slot > 0 && probe.status == ST_VALUE_OUT_OF_RANGE &&
+            probe.field == std::string(probe.field.size(), '*')) {
+            why_not = "slot " + std::to_string(f.slot) + " still holds the stand-in; " + std::string(f.name) +
+                      " is covered as soon as its routine lands";
+            return nullptr;
+        }
+        return fn;
+    }
+
+    const Module &module(std::string_view name) const {
+        return name == "calbasic" ? basic_ : name == "calstmpw" ? stamp_w_ : stamp_d_;
+    }
+
+private:
+    Module basic_{host::module_path("calbasic")};
+    Module stamp_w_{host::module_path("calstmpw")};
+    Module stamp_d_{host::module_path("calstmpd")};
+};
+
+}  // namespace calfmt::test

@@ -1,0 +1,32 @@
+// Batch mode: one value per line (or one field of a delimited line) in, one
+// rendered field out, streamed in blocks in constant memory, on one thread or
+// several with the output in input order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "renderer.h"
+#include "values.h"
+
+namespace calfmt::cli {
+
+struct BatchOptions {
+    InputKind input = InputKind::automatic;
+    host::ValueUnit unit = host::ValueUnit::days;
+    char separator = 0;      // 0: the whole line is the value
+    int field = 1;           // 1-based, as cut counts
+    bool append = false;     // add the rendering as a new last field
+    bool header = false;     // the first line is passed through (named when appending)
+    std::string header_name; // what an appended header field says
+    int jobs = 1;            // 0: every core for a large regular file, else one
+    bool progress = true;    // a progress line when stderr is a terminal and the input large
+    std::size_t block = std::size_t{1} << 18;  // bytes read per chunk
+};
+
+// Reads `in` to its end and writes to `out`; errors go to stderr with their
+// line numbers. Returns the exit status: 0, or 1 when any line had an error
+// or the output could not be written.
+int run_batch(int in, int out, const Renderer &renderer, const BatchOptions &options);
+
+}  // namespace calfmt::cli

@@ -1,0 +1,102 @@
+#include "formats.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace calfmt::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_text(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool holds_modules(const fs::path &dir) {
+    std::error_code error;
+    return !dir.empty() && fs::is_regular_file(dir / "calbasic.so", error);
+}
+
+fs::path executable_dir() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path();
+}
+
+}  // namespace
+
+const FormatInfo *find_format(std::string_view text) {
+    int slot = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), slot);
+    if (error == std::errc() && end == text.data() + text.size())
+        return slot >= 1 && slot <= host::kBasicSlots ? &host::basic_slot(slot) : nullptr;
+    for (const FormatInfo &format : host::kFormats) {
+        std::string_view name = format.name;
+        if (same_text(text, name)) return &format;
+        if (name.starts_with("fmt_") && same_text(text, name.substr(4))) return &format;
+    }
+    return nullptr;
+}
+
+std::string find_module_dir(const std::string &option) {
+    if (!option.empty()) return holds_modules(option) ? option : std::string();
+    if (const char *env = std::getenv("CALFMT_MODULES"); env != nullptr && *env != '\0')
+        return holds_modules(env) ? std::string(env) : std::string();
+    const fs::path self = executable_dir();
+    for (const fs::path &dir : {self, self / CALFMT_INSTALL_MODULE_DIR_FROM_BIN, fs::path(CALFMT_BUILD_MODULE_DIR)}) {
+        if (holds_modules(dir)) return fs::weakly_canonical(dir).string();
+    }
+    return {};
+}
+
+Modules::Bound &Modules::bound(std::string_view name) {
+    auto found = modules_.find(name);
+    if (found != modules_.end()) return found->second;
+    Bound &b = modules_[std::string(name)];
+    try {
+        b.module = std::make_unique<host::Module>(dir_ + "/" + std::string(name) + ".so");
+        b.module->bind(kernel_);
+        if (name == "calbasic") {
+            const calfmt_routine_table *table = b.module->routine_table();
+            if (table == nullptr) {
+                b.error = "calbasic handed over no routine table";
+            } else {
+                b.routines.assign(table->slot, table->slot + CALFMT_BASIC_SLOTS);
+            }
+        } else {
+            const auto *list = static_cast<const calfmt_routine_list *>(b.module->call_entry(CALFMT_REQUEST_ROUTINES));
+            if (list == nullptr || list->routine[0] == nullptr) {
+                b.error = "module " + std::string(name) + " offers no routine";
+            } else {
+                b.routines.push_back(list->routine[0]);
+            }
+        }
+    } catch (const std::exception &e) {
+        b.error = e.what();
+    }
+    return b;
+}
+
+calfmt_routine Modules::routine(const FormatInfo &format, std::string &why) {
+    Bound &b = bound(format.module);
+    if (!b.error.empty()) {
+        why = b.error;
+        return nullptr;
+    }
+    const std::size_t index = format.slot > 0 ? static_cast<std::size_t>(format.slot - 1) : 0;
+    if (index >= b.routines.size() || b.routines[index] == nullptr) {
+        why = "module " + std::string(format.module) + " offers no routine for " + std::string(format.name);
+        return nullptr;
+    }
+    return b.routines[index];
+}
+
+}  // namespace calfmt::cli

@@ -1,0 +1,53 @@
+// Finding a format by what the user typed, finding the modules on disk, and
+// binding them through the reference host to get each format's routine.
+#pragma once
+
+#include <calfmt/calfmt.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format_catalog.h"
+#include "host_kernel.h"
+#include "loader.h"
+
+namespace calfmt::cli {
+
+using host::FormatInfo;
+
+// A calbasic slot number (1..64), a routine name with or without "fmt_"
+// (the first slot that carries it), or DTWKDATX / DTDATE; any case. Null
+// when nothing matches.
+const FormatInfo *find_format(std::string_view text);
+
+// The directory that holds the three modules: `option` when given, else
+// $CALFMT_MODULES, else beside the calfmt executable, else the install
+// tree's module directory, else the build tree's. Empty when none holds
+// calbasic.so.
+std::string find_module_dir(const std::string &option);
+
+// The modules, loaded and bound on first use, and the routine of every format.
+class Modules {
+public:
+    Modules(host::HostKernel &kernel, std::string dir) : kernel_(kernel), dir_(std::move(dir)) {}
+
+    // The format's routine, or null with the reason in `why`.
+    calfmt_routine routine(const FormatInfo &format, std::string &why);
+
+private:
+    struct Bound {
+        std::unique_ptr<host::Module> module;
+        std::vector<calfmt_routine> routines;  // calbasic: slots 1..64; others: their one routine
+        std::string error;
+    };
+    Bound &bound(std::string_view name);
+
+    host::HostKernel &kernel_;
+    std::string dir_;
+    std::map<std::string, Bound, std::less<>> modules_;
+};
+
+}  // namespace calfmt::cli

@@ -1,0 +1,69 @@
+#include "options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace calfmt::cli {
+
+[[noreturn]] void usage_error(const std::string &message) {
+    std::fprintf(stderr, "calfmt: %s\nTry 'calfmt --help' for more information.\n", message.c_str());
+    std::exit(2);
+}
+
+Options parse_options(int argc, char **argv) {
+    Options o;
+    CLI::App app{
+        "Render calendar values as fixed-width text through the calfmt modules, as a host kernel does.\n"
+        "Values: ISO dates (2024-03-07), ISO date-times (2024-03-07T12:30:00) or numbers (days since\n"
+        "1 January 1960; seconds for DTWKDATX and DTDATE); \".\" or nothing is a missing value.\n"
+        "Without VALUE, reads one value per line from standard input (batch mode).",
+        "calfmt"};
+    app.set_version_flag("--version", CALFMT_VERSION);
+    app.get_formatter()->column_width(30);
+
+    app.add_option("-f,--format", o.format,
+                   "calbasic slot 1..64, routine name (with or without fmt_), DTWKDATX or DTDATE")
+        ->option_text("FORMAT");
+    app.add_option("-w,--width", o.width, "Field width (default: the format's natural width)")->option_text("WIDTH");
+    app.add_option("-d,--decimals", o.decimals, "Decimals handed to the routine (default 0)")->option_text("N");
+    app.add_flag("--no-validate", o.no_validate, "Let the routine render widths and decimals outside its bounds");
+    app.add_option("--input", o.input, "How to read values: auto, days, seconds or iso")
+        ->check(CLI::IsMember({"auto", "days", "seconds", "iso"}))
+        ->option_text("KIND");
+    app.add_flag("--list", o.list, "List every format: slot, name, bounds, default width, example");
+    app.add_flag("--json", o.json, "With --list: the same as JSON");
+    app.add_flag("--all", o.all, "Show VALUE in every format at its default width");
+    app.add_flag("--widths", o.widths, "Show the format(s) at every width from minimum to maximum");
+    app.add_option("-t,--separator", o.separator, "Batch: lines are fields separated by SEP (one character)")
+        ->option_text("SEP");
+    app.add_option("--field", o.field, "Batch: the field that holds the value, from 1 (default 1)")->option_text("N");
+    app.add_flag("--append", o.append, "Batch: add the rendering as a new last field instead of replacing");
+    app.add_flag("--header", o.header, "Batch: pass the first line through (naming the new field with --append)");
+    app.add_option("-j,--jobs", o.jobs, "Batch: threads (default: all cores for a large regular file)")
+        ->option_text("N");
+    app.add_option("--modules", o.modules, "Directory of calbasic.so, calstmpw.so, calstmpd.so")->option_text("DIR");
+    app.add_option("--locale", o.locale, "Month and weekday names of this locale (ICU name, e.g. de_DE)")
+        ->option_text("NAME");
+    app.add_flag("--no-progress", o.no_progress, "Batch: no progress line on a terminal");
+    app.add_option("VALUE", o.values, "Values to render, one field per line");
+    app.footer(
+        "Exit status: 0 when every value rendered with ST_OK, 1 when a value could not be read or a routine\n"
+        "returned another status (the output is still written), 2 for a usage error.\n"
+        "Modules are looked for in --modules, $CALFMT_MODULES, beside calfmt, then the install tree.\n"
+        "See calfmt(1).");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        std::exit(app.exit(e));
+    } catch (const CLI::CallForVersion &e) {
+        std::exit(app.exit(e));
+    } catch (const CLI::ParseError &e) {
+        usage_error(e.what());
+    }
+    return o;
+}
+
+}  // namespace calfmt::cli

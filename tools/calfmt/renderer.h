@@ -1,0 +1,89 @@
+// Calling one format routine as a host does, straight into an output buffer.
+#pragma once
+
+#include <calfmt/calfmt.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace calfmt::cli {
+
+// The widest field calfmt asks for, also without validation: the modules'
+// widest format is 37, so this is room enough and keeps every buffer bounded.
+inline constexpr int32_t kMaxWidth = 1024;
+
+// A growing byte buffer written through raw pointers: reserve room, write,
+// commit. Reused from chunk to chunk, so a run allocates only while it grows.
+class Buffer {
+public:
+    explicit Buffer(std::size_t capacity = 0) { grow(capacity); }
+    char *data() { return data_.get(); }
+    const char *data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    void clear() { size_ = 0; }
+    void resize(std::size_t n) { size_ = n; }  // within capacity
+
+    // Room for n more bytes at the end.
+    char *reserve(std::size_t n) {
+        if (size_ + n > capacity_) grow(std::max(capacity_ * 2, size_ + n));
+        return data_.get() + size_;
+    }
+    void commit(std::size_t n) { size_ += n; }
+    void append(const char *p, std::size_t n) {
+        if (n == 0) return;  // p may be null then
+        std::memcpy(reserve(n), p, n);
+        size_ += n;
+    }
+    void append(std::string_view s) { append(s.data(), s.size()); }
+    void push(char c) {
+        *reserve(1) = c;
+        ++size_;
+    }
+
+private:
+    void grow(std::size_t capacity) {
+        if (capacity == 0) return;
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+        data_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+class Renderer {
+public:
+    Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out)
+        : routine_(routine), width_(width), decimals_(decimals),
+          flags_(validate ? CALFMT_FLAG_VALIDATE : 0), utf8_out_(utf8_out) {}
+
+    // Appends the field for `value` (width bytes, or its UTF-8 form) to `out`.
+    // Positions the routine leaves alone stay blank.
+    calfmt_status render(double value, Buffer &out) const;
+
+    // The same into a string, for the tables.
+    calfmt_status render(double value, std::string &text) const;
+
+    int32_t width() const { return width_; }
+
+private:
+    calfmt_routine routine_;
+    int32_t width_;
+    int32_t decimals_;
+    uint8_t flags_;
+    bool utf8_out_;
+};
+
+// The name of a status ("ST_OK", ...) or its number in hex.
+std::string status_name(calfmt_status status);
+
+// Writes all of `n` bytes to `fd`; false on an error (errno set).
+bool write_all(int fd, const char *p, std::size_t n);
+
+}  // namespace calfmt::cli

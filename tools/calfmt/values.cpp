@@ -1,0 +1,141 @@
+#include "values.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace calfmt::cli {
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// `count` digits at `p` as a number; false if any is not a digit.
+bool digits(const char *p, int count, unsigned &out) {
+    unsigned n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!is_digit(p[i])) return false;
+        n = n * 10 + static_cast<unsigned>(p[i] - '0');
+    }
+    out = n;
+    return true;
+}
+
+constexpr unsigned days_in_month(unsigned y, unsigned m) {
+    constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// YYYY-MM-DD or YYYYY-MM-DD, then optionally T or a blank and hh:mm[:ss[.fff]],
+// and an optional Z. `days` gets the day, `seconds` the time of day.
+bool parse_iso(std::string_view s, double &days, double &seconds) {
+    const std::size_t year_digits = s.size() > 5 && s[5] == '-' ? 5 : 4;
+    if (s.size() < year_digits + 6 || s[year_digits] != '-' || s[year_digits + 3] != '-') return false;
+    unsigned y, m, d;
+    const char *p = s.data();
+    if (!digits(p, static_cast<int>(year_digits), y) || !digits(p + year_digits + 1, 2, m) ||
+        !digits(p + year_digits + 4, 2, d))
+        return false;
+    if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return false;
+    days = static_cast<double>(days_from_civil(y, m, d));
+    seconds = 0;
+
+    std::string_view rest = s.substr(year_digits + 6);
+    if (rest.empty()) return true;
+    if (rest.back() == 'Z') rest.remove_suffix(1);
+    if (rest.empty() || (rest[0] != 'T' && rest[0] != ' ')) return false;
+    rest.remove_prefix(1);
+    unsigned hh, mm, ss = 0;
+    if (rest.size() < 5 || rest[2] != ':' || !digits(rest.data(), 2, hh) || !digits(rest.data() + 3, 2, mm))
+        return false;
+    rest.remove_prefix(5);
+    double fraction = 0;
+    if (!rest.empty()) {
+        if (rest.size() < 3 || rest[0] != ':' || !digits(rest.data() + 1, 2, ss)) return false;
+        rest.remove_prefix(3);
+        if (!rest.empty()) {
+            if (rest[0] != '.' || rest.size() < 2) return false;
+            double scale = 0.1;
+            for (char c : rest.substr(1)) {
+                if (!is_digit(c)) return false;
+                fraction += (c - '0') * scale;
+                scale /= 10;
+            }
+        }
+    }
+    if (hh > 23 || mm > 59 || ss > 60) return false;  // 60: a leap second reads as the next minute
+    seconds = hh * 3600.0 + mm * 60.0 + ss + fraction;
+    return true;
+}
+
+// A finite decimal number, with an optional sign.
+bool parse_number(std::string_view s, double &out) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty() || s[0] == '+') return false;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return error == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+bool looks_iso(std::string_view s) {
+    return s.size() >= 10 && is_digit(s[0]) && (s[4] == '-' || (s.size() > 5 && s[5] == '-'));
+}
+
+}  // namespace
+
+const char *expected_value(InputKind kind) {
+    switch (kind) {
+        case InputKind::iso: return "not an ISO date or date-time";
+        case InputKind::days:
+        case InputKind::seconds: return "not a number";
+        default: return "not a date, a date-time or a number";
+    }
+}
+
+bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
+    // The common case of a date column, yyyy-mm-dd alone, without the general path's steps.
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && kind != InputKind::days &&
+        kind != InputKind::seconds) {
+        const char *p = text.data();
+        const unsigned d[8] = {unsigned(p[0] - '0'), unsigned(p[1] - '0'), unsigned(p[2] - '0'), unsigned(p[3] - '0'),
+                               unsigned(p[5] - '0'), unsigned(p[6] - '0'), unsigned(p[8] - '0'), unsigned(p[9] - '0')};
+        // Digits give 0..9, so 6..15 once 6 is added: no bit above the fourth in any of them.
+        if (((d[0] + 6) | (d[1] + 6) | (d[2] + 6) | (d[3] + 6) | (d[4] + 6) | (d[5] + 6) | (d[6] + 6) | (d[7] + 6)) < 16) {
+            const unsigned y = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+            const unsigned m = d[4] * 10 + d[5];
+            const unsigned day = d[6] * 10 + d[7];
+            if (m < 1 || m > 12 || day < 1 || day > days_in_month(y, m)) return false;
+            const double days = static_cast<double>(days_from_civil(y, m, day));
+            value = unit == host::ValueUnit::seconds ? days * kSecondsPerDay : days;
+            return true;
+        }
+    }
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (text.empty() || text == ".") {
+        value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+
+    const bool in_seconds = unit == host::ValueUnit::seconds;
+    if (kind == InputKind::iso || (kind != InputKind::days && kind != InputKind::seconds && looks_iso(text))) {
+        double days, seconds;
+        if (!parse_iso(text, days, seconds)) return false;
+        value = in_seconds ? days * kSecondsPerDay + seconds : days;
+        return true;
+    }
+    double number;
+    if (!parse_number(text, number)) return false;
+    switch (kind) {
+        case InputKind::days:
+        case InputKind::day_numbers: value = in_seconds ? number * kSecondsPerDay : number; break;
+        case InputKind::seconds: value = in_seconds ? number : std::floor(number / kSecondsPerDay); break;
+        default: value = number; break;  // the format's own unit
+    }
+    return true;
+}
+
+}  // namespace calfmt::cli
