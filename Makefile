@@ -8,16 +8,16 @@ CMAKE      ?= cmake
 CTEST      ?= ctest
 PREFIX     ?= /usr/local
 # Debian packages the build and the tests need (all on a fresh machine of this kind);
-# the benchmarks add their peers ({fmt}, date) and python3 for the report.
+# the benchmarks add their peers ({fmt}, date, gawk) and python3 for the reports.
 PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
               libcli11-dev nlohmann-json3-dev libicu-dev pkgconf \
-              libfmt-dev libhowardhinnant-date-dev python3
+              libfmt-dev libhowardhinnant-date-dev python3 gawk
 # Benchmark runs: medians of this many repetitions, interleaved at random so a
 # drift in the machine's speed touches every benchmark alike.
 BENCH_REPS ?= 5
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: all deps build install demo test test-plain test-asan test-tsan test-fuzz bench fuzz clean
+.PHONY: all deps build install demo test test-plain test-asan test-tsan test-fuzz bench bench-batch fuzz clean
 
 all: build
 
@@ -118,6 +118,14 @@ bench: deps $(BUILD)/CMakeCache.txt
 	  --benchmark_out=$(BUILD)/bench/format_bench.json --benchmark_out_format=json
 	python3 bench/report.py $(BUILD)/bench/format_bench.json \
 	  --markdown $(BUILD)/bench/report.md --svg $(BUILD)/bench/cost_per_value.svg
+
+# calfmt on 1 million dates (plain and as a CSV column) against GNU date -f and
+# gawk, outputs compared byte for byte; 10 million for time and peak memory.
+BATCH_VALUES ?= 1000000
+BATCH_LARGE  ?= 10000000
+bench-batch: build
+	python3 bench/batch.py $(BUILD)/tools/calfmt $(BUILD)/bench/batch --values $(BATCH_VALUES) \
+	  --large $(BATCH_LARGE) --markdown $(BUILD)/bench/batch.md
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain

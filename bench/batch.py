@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Whole-process batch benchmark: calfmt against GNU date -f and gawk's strftime.
+
+    batch.py CALFMT WORKDIR [--values N] [--large M] [--runs R] [--markdown OUT.md]
+
+Writes N dates spread over 1900..2099 in the form each tool reads best (days
+since 1960 for calfmt, seconds since 1970 for date and gawk), plain and as the
+middle column of a CSV; checks that every tool writes the same ISO dates
+(yyyy-mm-dd) byte for byte; then times them in pairs with farm-bench --vs
+(medians of R runs, ratios taken pair by pair). M values show that time grows
+linearly and peak memory stays flat, and calfmt --jobs 8 against one thread.
+"""
+import argparse
+import os
+import random
+import re
+import shlex
+import subprocess
+import sys
+
+DAYS_BEFORE_1970 = 3653
+
+
+def write_inputs(workdir, n, seed=1):
+    """days.txt, secs.txt (@seconds for date), epoch.txt (seconds for gawk) and
+    the CSV forms days.csv and epoch.csv (id,value,label)."""
+    paths = {k: os.path.join(workdir, f"{k}.{n}") for k in ("days", "secs", "epoch", "days_csv", "epoch_csv")}
+    if all(os.path.exists(p) for p in paths.values()):
+        return paths
+    rng = random.Random(seed)
+    with open(paths["days"], "w") as days, open(paths["secs"], "w") as secs, open(paths["epoch"], "w") as epoch, \
+            open(paths["days_csv"], "w") as days_csv, open(paths["epoch_csv"], "w") as epoch_csv:
+        for i in range(n):
+            day = rng.randrange(-21914, -21914 + 73049)  # 1900-01-01 .. 2099-12-31
+            seconds = (day - DAYS_BEFORE_1970) * 86400
+            days.write(f"{day}\n")
+            secs.write(f"@{seconds}\n")
+            epoch.write(f"{seconds}\n")
+            days_csv.write(f"{i},{day},v{i % 97}\n")
+            epoch_csv.write(f"{i},{seconds},v{i % 97}\n")
+    return paths
+
+
+def commands(calfmt, p):
+    """name -> shell command writing the ISO dates of one input to standard output."""
+    q = shlex.quote
+    return {
+        "calfmt": f"{q(calfmt)} -f 42 -j 1 < {q(p['days'])}",
+        "date -f": f"date -u -f {q(p['secs'])} +%F",
+        "gawk": f"gawk '{{print strftime(\"%Y-%m-%d\", $1, 1)}}' {q(p['epoch'])}",
+        "calfmt CSV": f"{q(calfmt)} -f 42 -j 1 -t , --field 2 < {q(p['days_csv'])}",
+        "gawk CSV": f"gawk -F, -v OFS=, '{{$2 = strftime(\"%Y-%m-%d\", $2, 1); print}}' {q(p['epoch_csv'])}",
+        # date has no fields: the column is cut out, converted and pasted back.
+        "date -f CSV": (f"cut -d, -f2 {q(p['epoch_csv'])} | sed 's/^/@/' | date -u -f - +%F | "
+                        f"paste -d, {q(p['epoch_csv'] + '.ids')} - {q(p['epoch_csv'] + '.labels')}"),
+    }
+
+
+def prepare_csv_columns(p):
+    for column, suffix in ((1, ".ids"), (3, ".labels")):
+        target = p["epoch_csv"] + suffix
+        if not os.path.exists(target):
+            subprocess.run(f"cut -d, -f{column} {shlex.quote(p['epoch_csv'])} > {shlex.quote(target)}",
+                           shell=True, check=True)
+
+
+def check_same_output(cmds, workdir):
+    """Runs every command once; the plain ones and the CSV ones must agree byte for byte."""
+    outputs = {}
+    for name, cmd in cmds.items():
+        out = os.path.join(workdir, "out." + re.sub(r"\W+", "_", name))
+        subprocess.run(["bash", "-c", f"set -o pipefail; {cmd} > {shlex.quote(out)}"], check=True)
+        with open(out, "rb") as f:
+            outputs[name] = f.read()
+    verdicts = []
+    for group in (("calfmt", "date -f", "gawk"), ("calfmt CSV", "gawk CSV", "date -f CSV")):
+        base = outputs[group[0]]
+        for other in group[1:]:
+            same = outputs[other] == base
+            verdicts.append(f"{group[0]} and {other}: {'identical' if same else 'DIFFERENT'} "
+                            f"({len(base)} bytes)")
+            if not same:
+                sys.exit(f"batch.py: {other} does not write what {group[0]} writes")
+    return verdicts
+
+
+FIGURE = re.compile(r"^(A|B|A/B) (\w+)(?: (s|MiB))?\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)", re.M)
+
+
+def farm_bench(a, b, runs, timeout):
+    """Median figures of A, B and A/B from one paired farm-bench call."""
+    argv = ["farm-bench", "-n", str(runs), "--timeout", str(timeout), "--vs",
+            f"bash -c {shlex.quote('exec ' + b + ' > /dev/null')}", "--",
+            "bash", "-c", "exec " + a + " > /dev/null"]
+    text = subprocess.run(argv, capture_output=True, text=True).stdout
+    figures = {}
+    for who, what, unit, _lo, median, _hi in FIGURE.findall(text):
+        figures[(who, what)] = float(median)
+    if ("A/B", "wall") not in figures:
+        sys.exit("batch.py: farm-bench gave no figures:\n" + text)
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("calfmt")
+    parser.add_argument("workdir")
+    parser.add_argument("--values", type=int, default=1_000_000)
+    parser.add_argument("--large", type=int, default=10_000_000)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--markdown")
+    args = parser.parse_args()
+    os.makedirs(args.workdir, exist_ok=True)
+    calfmt = os.path.abspath(args.calfmt)
+
+    small = write_inputs(args.workdir, args.values)
+    prepare_csv_columns(small)
+    cmds = commands(calfmt, small)
+    lines = [f"{args.values:,} dates, yyyy-mm-dd; whole processes, medians of {args.runs} paired runs "
+             "(farm-bench --vs), one thread for calfmt.", ""]
+    lines += ["Output: " + "; ".join(check_same_output(cmds, args.workdir)) + ".", ""]
+
+    lines += ["| calfmt | against | calfmt wall s | other wall s | other / calfmt | target |",
+              "|---|---|---:|---:|---:|---|"]
+    targets = {"date -f": 20, "gawk": 5, "date -f CSV": 20, "gawk CSV": 5}
+    for mine, other in (("calfmt", "date -f"), ("calfmt", "gawk"), ("calfmt CSV", "gawk CSV"),
+                        ("calfmt CSV", "date -f CSV")):
+        f = farm_bench(cmds[mine], cmds[other], args.runs, 1800)
+        ratio = 1 / f[("A/B", "wall")]
+        target = targets[other]
+        lines.append(f"| {mine} | {other} | {f[('A', 'wall')]:.3f} | {f[('B', 'wall')]:.3f} | {ratio:.1f}x | "
+                     f"{'met' if ratio >= target else 'NOT met'} (>= {target}x) |")
+
+    large = write_inputs(args.workdir, args.large)
+    q = shlex.quote
+    one_large = f"{q(calfmt)} -f 42 -j 1 < {q(large['days'])}"
+    one_small = f"{q(calfmt)} -f 42 -j 1 < {q(small['days'])}"
+    eight_large = f"{q(calfmt)} -f 42 -j 8 < {q(large['days'])}"
+    f = farm_bench(one_large, one_small, args.runs, 1800)
+    lines += ["", "| calfmt, one thread | wall s | cpu s | peak MiB |", "|---|---:|---:|---:|",
+              f"| {args.values:,} values | {f[('B', 'wall')]:.3f} | {f[('B', 'cpu')]:.3f} | {f[('B', 'peak')]:.1f} |",
+              f"| {args.large:,} values | {f[('A', 'wall')]:.3f} | {f[('A', 'cpu')]:.3f} | {f[('A', 'peak')]:.1f} |",
+              f"| ratio | {f[('A/B', 'wall')]:.2f} | {f[('A/B', 'cpu')]:.2f} | "
+              f"{f[('A', 'peak')] / f[('B', 'peak')]:.2f} |"]
+    f = farm_bench(eight_large, one_large, args.runs, 1800)
+    speedup = 1 / f[("A/B", "wall")]
+    lines += ["", f"`--jobs 8` on {args.large:,} values: {f[('A', 'wall')]:.3f} s against "
+              f"{f[('B', 'wall')]:.3f} s with one thread, {speedup:.1f}x "
+              f"({'met' if speedup >= 5 else 'NOT met'}, target >= 5x; the machine's other load shares its cores)."]
+    text = "\n".join(lines) + "\n"
+    if args.markdown:
+        with open(args.markdown, "w") as out:
+            out.write(text)
+    sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()
