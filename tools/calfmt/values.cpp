@@ -135,7 +135,9 @@ bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, do
         case InputKind::seconds: value = in_seconds ? number : std::floor(number / kSecondsPerDay); break;
         default: value = number; break;  // the format's own unit
     }
-    return true;
+    // Days beyond 1e303 overflow as seconds: an infinity would render as a
+    // missing value and hide the text, so it is no value at all.
+    return std::isfinite(value);
 }
 
 }  // namespace calfmt::cli
