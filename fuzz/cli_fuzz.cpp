@@ -1,6 +1,6 @@
 // Fuzzes what calfmt reads from outside: the value parser on any text, and
 // batch mode on any input with any separator, field, header, append flag,
-// block size, job count and format. Besides the sanitizers' watch:
+// block size and format. Besides the sanitizers' watch:
 // - a value reads the same with blanks around it, so the fast path for a bare
 //   date and the general one agree; a text that is not missing never reads as
 //   NaN (a missing value) and no text reads as an infinity;
@@ -48,7 +48,7 @@ void check(bool ok, const char *property) {
     __builtin_trap();
 }
 
-// The CLI's longest value text, and what it says about a longer one.
+// Batch mode's longest value text: a longer one is an error, shown as asterisks.
 constexpr std::size_t kMaxValueText = 64;
 
 struct Bound {
