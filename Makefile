@@ -90,21 +90,22 @@ test-fuzz: deps
 	$(CMAKE) --build build-fuzz-plain -j $(JOBS) --target calfmt_fuzz_targets
 	$(CTEST) --test-dir build-fuzz-plain --output-on-failure -L fuzz
 
-# Long runs: every target on all cores (FUZZ_JOBS) until FUZZ_RUNS inputs or
-# FUZZ_SECONDS have passed. New inputs gather in build-fuzz/fuzz/corpus/, a
-# crash is left as build-fuzz/fuzz/crash-<hash>: fix it, then commit the
+# Long runs: every target (or those named in FUZZ_TARGETS, e.g. "batch") on
+# all cores (FUZZ_JOBS) until FUZZ_RUNS inputs or FUZZ_SECONDS have passed.
+# New inputs gather in build-fuzz/fuzz/corpus/, a crash is left as build-fuzz/fuzz/crash-<hash>: fix it, then commit the
 # input under fuzz/corpus/<target>/ so every later run replays it.
 FUZZ_JOBS    ?= $(shell nproc)
 FUZZ_RUNS    ?= 10000000
 FUZZ_SECONDS ?= 0
+FUZZ_TARGETS ?= $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 fuzz: deps
 	$(CMAKE) -S . -B build-fuzz $(FUZZ_CONFIG)
 	$(CMAKE) --build build-fuzz -j $(JOBS) --target calfmt_fuzz_targets
-	@for target in build-fuzz/fuzz/*_fuzz; do \
-	  name=$$(basename $$target _fuzz); mkdir -p build-fuzz/fuzz/corpus/$$name; \
+	@for name in $(FUZZ_TARGETS); do \
+	  target=build-fuzz/fuzz/$${name}_fuzz; mkdir -p build-fuzz/fuzz/corpus/$$name; \
 	  echo "== $$name: $(FUZZ_RUNS) inputs on $(FUZZ_JOBS) workers"; \
 	  CALFMT_MODULE_DIR=$(CURDIR)/build-fuzz/lib $$target -fork=$(FUZZ_JOBS) -runs=$(FUZZ_RUNS) \
-	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/fuzz/ -print_final_stats=1 \
+	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/fuzz/ -print_final_stats=1 -close_fd_mask=2 \
 	    build-fuzz/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 

@@ -53,42 +53,45 @@ public:
     // Part of one line without its newline; `ends` when the line ends here.
     void piece(const char *p, std::size_t n, bool ends, bool header, Buffer &out,
                std::vector<LineError> &errors, uint64_t line) {
+        // A CR that closed the previous piece ends the line as CRLF when only
+        // the newline follows; otherwise it was text after all.
         bool crlf = false;
-        if (ends && n > 0 && p[n - 1] == '\r') {
-            --n;
-            crlf = true;
+        if (cr_held_) {
+            cr_held_ = false;
+            if (ends && n == 0) {
+                crlf = true;
+            } else {
+                text("\r", 1, header, out, errors, line);
+            }
         }
+        if (n > 0 && p[n - 1] == '\r') {
+            --n;
+            (ends ? crlf : cr_held_) = true;
+        }
+        text(p, n, header, out, errors, line);
+        if (!ends) return;
         const char sep = options_.separator;
         if (header) {
-            out.append(p, n);
-            if (ends && sep != 0 && options_.append) {
+            if (sep != 0 && options_.append) {
                 out.push(sep);
                 out.append(options_.header_name);
             }
         } else if (sep == 0) {
-            capture(p, n);
-            if (ends) emit(out, errors, line);
-        } else {
-            walk_fields(p, n, out, errors, line);
-            if (ends) {
-                if (seps_ < target_) {
-                    errors.push_back({line, std::to_string(seps_ + 1) + (seps_ == 0 ? " field" : " fields") +
-                                                ", field " + std::to_string(options_.field) + " asked for"});
-                } else if (options_.append) {
-                    out.push(sep);
-                    emit(out, errors, line);
-                } else if (seps_ == target_) {
-                    emit(out, errors, line);  // the field was the line's last
-                }
-            }
+            emit(out, errors, line);
+        } else if (seps_ < target_) {
+            errors.push_back({line, std::to_string(seps_ + 1) + (seps_ == 0 ? " field" : " fields") +
+                                        ", field " + std::to_string(options_.field) + " asked for"});
+        } else if (options_.append) {
+            out.push(sep);
+            emit(out, errors, line);
+        } else if (seps_ == target_) {
+            emit(out, errors, line);  // the field was the line's last
         }
-        if (ends) {
-            if (crlf) out.push('\r');
-            out.push('\n');
-            seps_ = 0;
-            length_ = 0;
-            too_long_ = false;
-        }
+        if (crlf) out.push('\r');
+        out.push('\n');
+        seps_ = 0;
+        length_ = 0;
+        too_long_ = false;
     }
 
     // Whole lines, each ending in a newline but perhaps the last; returns how many.
@@ -108,6 +111,17 @@ public:
     }
 
 private:
+    // Text of a line, copied, captured or walked field by field.
+    void text(const char *p, std::size_t n, bool header, Buffer &out, std::vector<LineError> &errors, uint64_t line) {
+        if (header) {
+            out.append(p, n);
+        } else if (options_.separator == 0) {
+            capture(p, n);
+        } else {
+            walk_fields(p, n, out, errors, line);
+        }
+    }
+
     // Copies the fields before the target, captures the target (copying it
     // too when appending) and copies the rest.
     void walk_fields(const char *p, std::size_t n, Buffer &out, std::vector<LineError> &errors, uint64_t line) {
@@ -164,6 +178,7 @@ private:
     char value_[kMaxValueText];
     std::size_t length_ = 0;
     bool too_long_ = false;
+    bool cr_held_ = false;  // the last piece ended in a CR, not yet written
 };
 
 // A block of input and what became of it.

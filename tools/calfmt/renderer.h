@@ -3,6 +3,7 @@
 
 #include <calfmt/calfmt.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -19,7 +20,9 @@ inline constexpr int32_t kMaxWidth = 1024;
 // commit. Reused from chunk to chunk, so a run allocates only while it grows.
 class Buffer {
 public:
-    explicit Buffer(std::size_t capacity = 0) { grow(capacity); }
+    // At least one byte from the start, so reserve() never returns null,
+    // not even for a field of width 0 that is then set with memset.
+    explicit Buffer(std::size_t capacity = 0) { grow(std::max(capacity, std::size_t{1})); }
     char *data() { return data_.get(); }
     const char *data() const { return data_.get(); }
     std::size_t size() const { return size_; }

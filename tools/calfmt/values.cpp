@@ -101,8 +101,12 @@ bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, do
         const char *p = text.data();
         const unsigned d[8] = {unsigned(p[0] - '0'), unsigned(p[1] - '0'), unsigned(p[2] - '0'), unsigned(p[3] - '0'),
                                unsigned(p[5] - '0'), unsigned(p[6] - '0'), unsigned(p[8] - '0'), unsigned(p[9] - '0')};
-        // Digits give 0..9, so 6..15 once 6 is added: no bit above the fourth in any of them.
-        if (((d[0] + 6) | (d[1] + 6) | (d[2] + 6) | (d[3] + 6) | (d[4] + 6) | (d[5] + 6) | (d[6] + 6) | (d[7] + 6)) < 16) {
+        // Digits give 0..9: below 16, and still below 16 once 6 is added. The
+        // first test refuses a byte below '0' (it wraps to a huge number,
+        // which adding 6 would wrap back to 0..5: "." as 4), the second one
+        // the bytes ':' to '?'.
+        const unsigned all = d[0] | d[1] | d[2] | d[3] | d[4] | d[5] | d[6] | d[7];
+        if (all < 16 && ((d[0] + 6) | (d[1] + 6) | (d[2] + 6) | (d[3] + 6) | (d[4] + 6) | (d[5] + 6) | (d[6] + 6) | (d[7] + 6)) < 16) {
             const unsigned y = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
             const unsigned m = d[4] * 10 + d[5];
             const unsigned day = d[6] * 10 + d[7];
@@ -135,7 +139,9 @@ bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, do
         case InputKind::seconds: value = in_seconds ? number : std::floor(number / kSecondsPerDay); break;
         default: value = number; break;  // the format's own unit
     }
-    return true;
+    // Days beyond 1e303 overflow as seconds: an infinity would render as a
+    // missing value and hide the text, so it is no value at all.
+    return std::isfinite(value);
 }
 
 }  // namespace calfmt::cli
