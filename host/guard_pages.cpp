@@ -151,7 +151,7 @@ void install_guard_fault_report() {
         if (sigaction(SIGSEGV, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
         struct sigaction report{};
         report.sa_sigaction = &report_fault;
-        report.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+        report.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND | SA_NODEFER);
         sigemptyset(&report.sa_mask);
         sigaction(SIGSEGV, &report, nullptr);
     });

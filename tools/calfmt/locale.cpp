@@ -78,8 +78,8 @@ host::LocaleTexts icu_texts(const std::string &name) {
 
 bool is_ascii(const host::LocaleTexts &texts) {
     auto ascii = [](const std::string &s) {
-        for (unsigned char c : s)
-            if (c >= 0x80) return false;
+        for (char c : s)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
         return true;
     };
     for (const auto &s : texts.month_names) if (!ascii(s)) return false;
