@@ -30,9 +30,17 @@ int fmt_date_part_texts(LocaleTable table, double month, double day, double year
     const int32_t number = index >= 0 && index < kMonthCount ? index + 1 : 0;
     const LocaleText name = locale_entry(table, CALFMT_ITEM_MONTH_NAME, number, kMonthCount);
     // The name is read in place; like a zero-terminated text, it ends at a zero byte.
-    int32_t length = 0;
     const int32_t room = name.length < kMonthNameRoom ? name.length : kMonthNameRoom;
-    while (length < room && name.chars[length] != '\0') ++length;
+    int32_t length = 0;
+    if (room >= 1 && room <= 16) {
+        // Names change length from month to month: searched without a
+        // branch on the length.
+        char block[16];
+        copy_up_to_16(block, name.chars, room);
+        length = first_zero_within(block, room);
+    } else {
+        while (length < room && name.chars[length] != '\0') ++length;
+    }
     out.month_name = name.chars;
     out.month_length = length;
 

@@ -122,6 +122,7 @@ bool put_pieces_right(const Piece *pieces, int count, char *field, int32_t width
     int last = count - 1;
     while (pieces[last].length == 0) --last;
     if (pieces[first].chars[0] == ' ' || pieces[last].chars[pieces[last].length - 1] == ' ') return false;
+
     char *end = field + width;
     for (int i = last; i >= first; --i) {
         end -= pieces[i].length;
