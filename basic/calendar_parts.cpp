@@ -1,5 +1,7 @@
 #include "calendar_parts.h"
 
+#include <cstring>
+
 #include "bytes.h"
 #include "host_services.h"
 #include "numbers.h"
@@ -66,8 +68,8 @@ void put_part_number(int32_t part, char *field, int32_t width) {
     const auto u = static_cast<uint32_t>(part);
     if (u <= 99 && width >= 2) {
         fill_bytes(field, ' ', static_cast<size_t>(width - 2));
-        put_two(field + width - 2, u);
-        if (u < 10) field[width - 2] = ' ';
+        // From a table: a branch on u < 10 would be mispredicted for days and months.
+        std::memcpy(field + width - 2, kBlankPaddedPairs + 2 * u, 2);
         return;
     }
     if (u - 100 < 900 && width >= 3) {

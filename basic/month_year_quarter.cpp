@@ -1,8 +1,10 @@
 #include "month_year_quarter.h"
 
-#include "bytes.h"
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
+#include "bytes.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "period_text.h"
@@ -93,19 +95,21 @@ template <class PutRight>
     const int32_t year_positions = width - s - right_length;
     if (year_positions >= 2) {
         const int32_t digits = year_positions >= 4 ? 4 : 2;
+        // The right part first: it may write blanks in front of itself,
+        // where the year and separator then go.
+        put_right(field + (width - right_length));
         char *end = put_year_digits(digits == 4 ? year : two_digit_year(year), digits, field + year_positions);
         if (end != nullptr) {
             fill_bytes(field, ' ', static_cast<size_t>(end - field));
             if (s != 0) field[year_positions] = separator;
-            put_right(field + (width - right_length));
             return;
         }
     }
     lay_out_within(field, width, 2 + s + right_length, [&](char *out, int32_t w) {
         const int32_t year_length = w - s - right_length;
+        put_right(out + (w - right_length));
         put_two_digits_at_least(year_length >= 4 ? year : two_digit_year(year), out, year_length);
         if (s != 0) out[year_length] = separator;
-        put_right(out + (w - right_length));
     });
 }
 
@@ -142,8 +146,11 @@ calfmt_status fmt_layout_year_quarter_roman(calfmt_request *request, char separa
     const int32_t quarter = quarter_year.first, year = quarter_year.second;
     const std::string_view numeral = roman_quarter(quarter);
     lay_out_year_first(request->field, request->width, year, separator, static_cast<int32_t>(numeral.size()),
-                       [numeral](char *at) {
-                           for (std::size_t i = 0; i < numeral.size(); ++i) at[i] = numeral[i];
+                       [&numeral, quarter](char *at) {
+                           // One fixed-size copy whatever the numeral's length; its
+                           // blanks land where the year and separator go next.
+                           if (!numeral.empty())
+                               std::memcpy(at + (static_cast<std::ptrdiff_t>(numeral.size()) - 3), kRomanQuartersRight[quarter], 3);
                        });
     return ST_OK;
 }

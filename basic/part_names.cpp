@@ -1,5 +1,7 @@
 #include "part_names.h"
 
+#include <cstring>
+
 #include "bytes.h"
 #include "calendar_parts.h"
 #include "host_services.h"
@@ -107,6 +109,12 @@ calfmt_status fmt_quarter_roman(calfmt_request *request) {
     const auto length = static_cast<int32_t>(numeral.size());
     if (length > width) {
         fill(request->field, width, '*');
+        return ST_OK;
+    }
+    if (width >= 3) {
+        // One fixed-size copy: the numeral's length changes with the quarter.
+        fill_bytes(request->field, ' ', static_cast<size_t>(width - 3));
+        std::memcpy(request->field + width - 3, kRomanQuartersRight[quarter], 3);
         return ST_OK;
     }
     put_right(numeral.data(), length, request->field, width);
