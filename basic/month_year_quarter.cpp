@@ -92,8 +92,8 @@ template <class PutRight>
     const int32_t s = separator_positions(separator);
     // The common case: a two-digit year in two or three positions, or a
     // four-digit one in four or more, written straight into the field.
-    const int32_t year_positions = width - s - right_length;
-    if (year_positions >= 2) {
+    if (width >= 2 + s + right_length) {
+        const int32_t year_positions = width - s - right_length;
         const int32_t digits = year_positions >= 4 ? 4 : 2;
         // The right part first: it may write blanks in front of itself,
         // where the year and separator then go.
