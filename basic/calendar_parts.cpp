@@ -1,5 +1,8 @@
 #include "calendar_parts.h"
 
+#include <cstring>
+
+#include "bytes.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "primitives.h"
@@ -61,6 +64,20 @@ calfmt_status render_counted_part(calfmt_request *request, int service, const ch
 }  // namespace
 
 void put_part_number(int32_t part, char *field, int32_t width) {
+    // Parts of up to three digits, the common case, take a few stores.
+    const auto u = static_cast<uint32_t>(part);
+    if (u <= 99 && width >= 2) {
+        fill_bytes(field, ' ', static_cast<size_t>(width - 2));
+        // From a table: a branch on u < 10 would be mispredicted for days and months.
+        std::memcpy(field + width - 2, kBlankPaddedPairs + 2 * u, 2);
+        return;
+    }
+    if (u - 100 < 900 && width >= 3) {
+        fill_bytes(field, ' ', static_cast<size_t>(width - 3));
+        field[width - 3] = static_cast<char>('0' + u / 100);
+        put_two(field + width - 2, u % 100);
+        return;
+    }
     if (part == kNoPart) {
         fill(field, width, '*');
         return;
@@ -81,6 +98,17 @@ calfmt_status fmt_ordinal_date(calfmt_request *request) {
     int32_t n = part_of(CALFMT_CAL_ORDINAL, *request);
     const int32_t width = request->width;
     if (width < kFullOrdinalWidth && n != kNoPart) n %= 100000;
+    const auto u = static_cast<uint32_t>(n);
+    if (width >= kFullOrdinalWidth && u - 1000000 < 9000000) {
+        // yyyyddd of a four-digit year: seven digits, blanks in front.
+        char *const end = request->field + width;
+        fill_bytes(request->field, ' ', static_cast<size_t>(width - 7));
+        put_two(end - 7, u / 100000);
+        put_two(end - 5, u / 1000 % 100);
+        end[-3] = static_cast<char>('0' + u % 1000 / 100);
+        put_two(end - 2, u % 100);
+        return ST_OK;
+    }
     put_part_number(n, request->field, width);
     zero_fill_tail(request->field, width, kOrdinalDigits);
     return ST_OK;

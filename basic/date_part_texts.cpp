@@ -1,8 +1,6 @@
 #include "date_part_texts.h"
 
-#include <cstring>
-
-#include "host_services.h"
+#include "bytes.h"
 #include "numbers.h"
 #include "primitives.h"
 
@@ -17,29 +15,57 @@ constexpr int32_t kMonthCount = 12;
 int32_t day_positions(int32_t day) { return day < 10 ? 1 : 2; }
 int32_t year_positions(int32_t year) { return year < 100 ? 2 : (year < 10000 ? 4 : 5); }
 
-// The number right-aligned in `positions` characters, then a zero byte.
-void put_number_text(int32_t n, int32_t positions, char *out) {
+// The number right-aligned in its positions; returns them.
+int32_t put_number_text(int32_t n, int32_t positions, char *out) {
     (void)put_int(n, out, positions);
-    out[positions] = '\0';
+    return positions;
 }
 
 }  // namespace
 
-int fmt_date_part_texts(double month, double day, double year, char *month_name, char *day_text,
-                        char *year_text) {
+int fmt_date_part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
     // The month's item is found from the truncated month - 1; a month with no
     // item in 1..12 has no name and never reaches another family's texts.
     const int32_t index = trunc_int(month - 1.0);
     const int32_t number = index >= 0 && index < kMonthCount ? index + 1 : 0;
-    const LocaleText name = locale_entry(host_locale_table(), CALFMT_ITEM_MONTH_NAME, number, kMonthCount);
-    const int32_t length = name.length < kMonthNameRoom ? name.length : kMonthNameRoom;
-    if (length > 0) std::memcpy(month_name, name.chars, static_cast<size_t>(length));
-    month_name[length] = '\0';
+    const LocaleText name = locale_entry(table, CALFMT_ITEM_MONTH_NAME, number, kMonthCount);
+    // The name is read in place; like a zero-terminated text, it ends at a zero byte.
+    const int32_t room = name.length < kMonthNameRoom ? name.length : kMonthNameRoom;
+    int32_t length = 0;
+    if (room >= 1 && room <= 16) {
+        // Names change length from month to month: searched without a
+        // branch on the length.
+        char block[16];
+        copy_up_to_16(block, name.chars, room);
+        length = first_zero_within(block, room);
+    } else {
+        while (length < room && name.chars[length] != '\0') ++length;
+    }
+    out.month_name = name.chars;
+    out.month_length = length;
 
+    // Days 1 to 31 and years 1000 to 9999 take a store or two.
     const int32_t d = trunc_int(day);
-    put_number_text(d, day_positions(d), day_text);
+    if (static_cast<uint32_t>(d) - 1 < 9) {
+        out.day_buffer[0] = static_cast<char>('0' + d);
+        out.day_length = 1;
+    } else if (static_cast<uint32_t>(d) - 10 < 90) {
+        put_two(out.day_buffer, static_cast<uint32_t>(d));
+        out.day_length = 2;
+    } else {
+        out.day_length = put_number_text(d, day_positions(d), out.day_buffer);
+    }
+    out.day_text = out.day_buffer;
+
     const int32_t y = trunc_int(year);
-    put_number_text(y, year_positions(y), year_text);
+    if (static_cast<uint32_t>(y) - 1000 < 9000) {
+        put_two(out.year_buffer, static_cast<uint32_t>(y) / 100);
+        put_two(out.year_buffer + 2, static_cast<uint32_t>(y) % 100);
+        out.year_length = 4;
+    } else {
+        out.year_length = put_number_text(y, year_positions(y), out.year_buffer);
+    }
+    out.year_text = out.year_buffer;
     return 0;
 }
 

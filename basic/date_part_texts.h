@@ -2,11 +2,13 @@
 // the host's locale table for its text dates.
 #pragma once
 
+#include "host_services.h"
+#include "weekday_date.h"
+
 namespace calfmt {
 
-// Month name (room for 32 bytes), day text (16) and year text (8), each
-// zero-terminated; always returns 0.
-int fmt_date_part_texts(double month, double day, double year, char *month_name, char *day_text,
-                        char *year_text);
+// The month's name as the table holds it (cut at 31 characters or a zero
+// byte), the day and the year in digits; always returns 0.
+int fmt_date_part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out);
 
 }  // namespace calfmt

@@ -1,7 +1,6 @@
 #include "era_date.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "host_services.h"
 #include "numbers.h"
@@ -97,7 +96,7 @@ calfmt_status fmt_era_date(calfmt_request *request) {
         ++layout;  // the second letter of the pair
     }
     const int32_t shown = length < width ? length : width;
-    if (shown > 0) std::memcpy(field, text, static_cast<size_t>(shown));
+    for (int32_t i = 0; i < shown; ++i) field[i] = text[i];
     return ST_OK;
 }
 

@@ -83,8 +83,10 @@ calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
     if (bounds != ST_OK) return bounds;
     double value = *request->value;
     request->output_length = request->width;
-    const ValueCheck check = common_value_check(request, kind_days);
-    if (check != ValueCheck::in_range) return status_of(check);
+    if (!in_day_range(value)) {
+        const ValueCheck check = common_value_check(request, kind_days);
+        if (check != ValueCheck::in_range) return status_of(check);
+    }
 
     const int32_t day = trunc_int(host_calendar(CALFMT_CAL_DAY_OF_MONTH, value));
 

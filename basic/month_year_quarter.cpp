@@ -1,8 +1,10 @@
 #include "month_year_quarter.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
+#include "bytes.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "period_text.h"
@@ -39,6 +41,22 @@ bool ask_host(calfmt_request *request, int first_service, int second_service, Pa
 
 constexpr int32_t separator_positions(char separator) { return separator != 0 ? 1 : 0; }
 
+// A year of `digits` digits (2: 0..99, 4: 1000..9999) written so that it ends
+// at `end`; returns where it starts, or null (nothing written) for any other
+// year, which the general layout then shows.
+[[gnu::always_inline]] inline char *put_year_digits(int32_t year, int32_t digits, char *end) {
+    const auto u = static_cast<uint32_t>(year);
+    if (digits == 2) {
+        if (u > 99) return nullptr;
+        put_two(end - 2, u);
+        return end - 2;
+    }
+    if (u - 1000 >= 9000) return nullptr;
+    put_two(end - 4, u / 100);
+    put_two(end - 2, u % 100);
+    return end - 4;
+}
+
 // Text: month, separator, year. The year has four digits when the month
 // keeps its two positions beside them; the month's part takes the rest.
 calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
@@ -49,6 +67,15 @@ calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
     const int32_t s = separator_positions(separator);
     const int32_t year_length = request->width >= 6 + s ? 4 : 2;
     const int32_t shown = year_length == 4 ? year : two_digit_year(year);
+    if (request->width >= 2 + s + year_length && static_cast<uint32_t>(month) <= 99) {
+        char *end = put_year_digits(shown, year_length, request->field + request->width);
+        if (end != nullptr) {
+            if (s != 0) *--end = separator;
+            put_two(end - 2, static_cast<uint32_t>(month));
+            fill_bytes(request->field, ' ', static_cast<size_t>(end - 2 - request->field));
+            return ST_OK;
+        }
+    }
     lay_out_within(request->field, request->width, 2 + s + year_length, [&](char *out, int32_t w) {
         put_two_digits_at_least(month, out, w - year_length - s);
         if (s != 0) out[w - year_length - 1] = separator;
@@ -60,14 +87,29 @@ calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
 // Text: year, separator, right part. The year fills the whole left part,
 // right-justified, with four digits once that part has four positions.
 template <class PutRight>
-void lay_out_year_first(char *field, int32_t width, int32_t year, char separator, int32_t right_length,
-                        PutRight put_right) {
+[[gnu::always_inline]] inline void lay_out_year_first(char *field, int32_t width, int32_t year, char separator,
+                                                      int32_t right_length, PutRight put_right) {
     const int32_t s = separator_positions(separator);
+    // The common case: a two-digit year in two or three positions, or a
+    // four-digit one in four or more, written straight into the field.
+    if (width >= 2 + s + right_length) {
+        const int32_t year_positions = width - s - right_length;
+        const int32_t digits = year_positions >= 4 ? 4 : 2;
+        // The right part first: it may write blanks in front of itself,
+        // where the year and separator then go.
+        put_right(field + (width - right_length));
+        char *end = put_year_digits(digits == 4 ? year : two_digit_year(year), digits, field + year_positions);
+        if (end != nullptr) {
+            fill_bytes(field, ' ', static_cast<size_t>(end - field));
+            if (s != 0) field[year_positions] = separator;
+            return;
+        }
+    }
     lay_out_within(field, width, 2 + s + right_length, [&](char *out, int32_t w) {
         const int32_t year_length = w - s - right_length;
+        put_right(out + (w - right_length));
         put_two_digits_at_least(year_length >= 4 ? year : two_digit_year(year), out, year_length);
         if (s != 0) out[year_length] = separator;
-        put_right(out + (w - right_length));
     });
 }
 
@@ -87,7 +129,10 @@ calfmt_status fmt_layout_year_quarter(calfmt_request *request, char separator) {
     if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
     const int32_t quarter = quarter_year.first, year = quarter_year.second;
     lay_out_year_first(request->field, request->width, year, separator, 1,
-                       [quarter](char *at) { (void)put_int(quarter, at, 1); });
+                       [quarter](char *at) {
+                           // One digit; a quarter that needs more shows "*".
+                           *at = static_cast<uint32_t>(quarter) <= 9 ? static_cast<char>('0' + quarter) : '*';
+                       });
     return ST_OK;
 }
 
@@ -101,8 +146,11 @@ calfmt_status fmt_layout_year_quarter_roman(calfmt_request *request, char separa
     const int32_t quarter = quarter_year.first, year = quarter_year.second;
     const std::string_view numeral = roman_quarter(quarter);
     lay_out_year_first(request->field, request->width, year, separator, static_cast<int32_t>(numeral.size()),
-                       [numeral](char *at) {
-                           if (!numeral.empty()) std::memcpy(at, numeral.data(), numeral.size());
+                       [&numeral, quarter](char *at) {
+                           // One fixed-size copy whatever the numeral's length; its
+                           // blanks land where the year and separator go next.
+                           if (!numeral.empty())
+                               std::memcpy(at + (static_cast<std::ptrdiff_t>(numeral.size()) - 3), kRomanQuartersRight[quarter], 3);
                        });
     return ST_OK;
 }
@@ -118,7 +166,8 @@ struct PeriodSlot {
     int32_t min_width;
 };
 
-calfmt_status render_period(calfmt_request *request, PeriodSlot slot) {
+// Inlined into each slot routine, so the layout is called directly.
+[[gnu::always_inline]] inline calfmt_status render_period(calfmt_request *request, PeriodSlot slot) {
     calfmt_status status;
     if (!begin_render(request, {slot.min_width, kMaxWidth, kMaxDecimals}, status)) return status;
     return slot.layout(request, slot.separator);

@@ -5,12 +5,6 @@
 #include "primitives.h"
 
 namespace calfmt {
-namespace {
-
-constexpr int32_t kTailRoom = 10;  // what stands behind the comma: the year and its padding
-
-}  // namespace
-
 int fmt_move_day_first(char *text, int32_t n) {
     const int32_t comma = find_byte(text, n, ',');
     if (comma < 0) return 0;
@@ -27,15 +21,15 @@ int fmt_move_day_first(char *text, int32_t n) {
     const int32_t day_length = k >= 2 && text[k - 2] != ' ' ? 2 : 1;
     const int32_t before = k - day_length;
     const char day[2] = {text[before], text[k - 1]};
-    char tail[kTailRoom];
+    char tail[kDayFirstTailRoom];
     const int32_t after = k + 2;
-    copy_padded(after < n ? text + after : nullptr, n - after, tail, kTailRoom);
+    copy_padded(after < n ? text + after : nullptr, n - after, tail, kDayFirstTailRoom);
 
     // Day, blank, month: k + 1 characters, ending where the comma stood.
     std::memmove(text + day_length + 1, text, static_cast<size_t>(before));
     std::memcpy(text, day, static_cast<size_t>(day_length));
     text[day_length] = ' ';
-    copy_padded(tail, kTailRoom, text + k + 1, n - k - 1);
+    copy_padded(tail, kDayFirstTailRoom, text + k + 1, n - k - 1);
     justify(text, n, 'R');
     return 0;
 }

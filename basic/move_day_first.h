@@ -13,4 +13,7 @@ namespace calfmt {
 // front of it, stays as it is. Always returns 0.
 int fmt_move_day_first(char *text, int32_t n);
 
+// What the rewrite keeps behind the day's comma: the year and its padding.
+inline constexpr int32_t kDayFirstTailRoom = 10;
+
 }  // namespace calfmt

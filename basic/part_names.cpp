@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytes.h"
 #include "calendar_parts.h"
 #include "host_services.h"
 #include "numbers.h"
@@ -29,11 +30,11 @@ constexpr NameFamily kMonthNames{CALFMT_CAL_MONTH, CALFMT_ITEM_MONTH_NAME, 12};
 void put_right(const char *text, int32_t length, char *field, int32_t width) {
     if (width <= 0) return;
     if (length >= width) {
-        std::memcpy(field, text, static_cast<size_t>(width));
+        move_bytes(field, text, static_cast<size_t>(width));
         return;
     }
-    std::memset(field, ' ', static_cast<size_t>(width - length));
-    if (length > 0) std::memcpy(field + (width - length), text, static_cast<size_t>(length));
+    fill_bytes(field, ' ', static_cast<size_t>(width - length));
+    if (length > 0) move_bytes(field + (width - length), text, static_cast<size_t>(length));
 }
 
 calfmt_status render_name(calfmt_request *request, const NameFamily &family) {
@@ -108,6 +109,12 @@ calfmt_status fmt_quarter_roman(calfmt_request *request) {
     const auto length = static_cast<int32_t>(numeral.size());
     if (length > width) {
         fill(request->field, width, '*');
+        return ST_OK;
+    }
+    if (width >= 3) {
+        // One fixed-size copy: the numeral's length changes with the quarter.
+        fill_bytes(request->field, ' ', static_cast<size_t>(width - 3));
+        std::memcpy(request->field + width - 3, kRomanQuartersRight[quarter], 3);
         return ST_OK;
     }
     put_right(numeral.data(), length, request->field, width);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bytes.h"
 #include "primitives.h"
 
 namespace calfmt {
@@ -13,7 +14,20 @@ namespace calfmt {
 // place, so they show two digits (05). A negative number keeps its sign.
 // Decided from n, not by reading the field back, which would wait for the
 // stores just made.
-inline void put_two_digits_at_least(int32_t n, char *at, int32_t length) {
+// Two- and four-digit numbers, the common case, take a few stores.
+[[gnu::always_inline]] inline void put_two_digits_at_least(int32_t n, char *at, int32_t length) {
+    const auto u = static_cast<uint32_t>(n);
+    if (u <= 99 && length >= 2) {
+        fill_bytes(at, ' ', static_cast<size_t>(length - 2));
+        put_two(at + length - 2, u);
+        return;
+    }
+    if (u - 1000 < 9000 && length >= 4) {
+        fill_bytes(at, ' ', static_cast<size_t>(length - 4));
+        put_two(at + length - 4, u / 100);
+        put_two(at + length - 2, u % 100);
+        return;
+    }
     (void)put_int(n, at, length);
     if (n >= 0 && n < 10 && length >= 2) at[length - 2] = '0';
 }

@@ -9,13 +9,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host_services.h"
+
 namespace calfmt {
 
-// Fills the month name (32 bytes), day text (16) and year text (8) of a date
-// as zero-terminated texts: calbasic builds them from the locale table, the
-// DTWKDATX module asks the host's date-texts service.
-using DatePartTextsFn = void (*)(double month, double day, double year, char *month_name,
-                                 char *day_text, char *year_text);
+struct DatePartTexts;
+
+// Gives the month name, day text and year text of a date: calbasic builds
+// them from the locale table the routine walked to, the DTWKDATX module asks
+// the host's date-texts service.
+using DatePartTextsFn = void (*)(LocaleTable table, double month, double day, double year,
+                                 DatePartTexts &out);
 
 // Slot 33's layout with the given texts source: bounds 3..37 (decimals
 // 0..36) when validated, the common value check, then the text for the width,
@@ -27,19 +31,24 @@ calfmt_status weekday_date_day_first_layout(calfmt_request *request, DatePartTex
 
 // ---- Shared with calbasic's word date ----
 
-// The three texts of a date as a texts source left them. Whatever the source
-// wrote, each text ends inside its buffer (a text that filled its buffer is cut
-// by one character) and its length is known.
+// The three texts of a date as a texts source left them: each text and its
+// length, in the source's buffers below or in the host's locale texts.
 struct DatePartTexts {
-    char month_name[32];
-    char day_text[16];
-    char year_text[8];
-    int32_t month_length;
-    int32_t day_length;
-    int32_t year_length;
+    const char *month_name = nullptr;
+    const char *day_text = nullptr;
+    const char *year_text = nullptr;
+    int32_t month_length = 0;
+    int32_t day_length = 0;
+    int32_t year_length = 0;
+    char month_buffer[32];
+    char day_buffer[16];
+    char year_buffer[8];
 };
-void fetch_date_part_texts(DatePartTextsFn texts, double month, double day, double year,
-                           DatePartTexts &out);
+
+// Points the texts at the three buffers as a zero-terminated source left
+// them. Whatever it wrote, each text ends inside its buffer (a text that
+// filled its buffer is cut by one character).
+void take_buffered_texts(DatePartTexts &out);
 
 // The short form of a name: its first three characters, or all it has.
 inline int32_t short_form(int32_t length) { return length < 3 ? length : 3; }
@@ -74,5 +83,29 @@ private:
     int32_t width_;
     int32_t used_ = 0;
 };
+
+// A piece of a text and its length.
+struct Piece {
+    const char *chars;
+    int32_t length;
+};
+
+// Writes the pieces one after another at the right end of the field, blanks
+// in front, when they fit it and the text they make starts and ends with a
+// character other than a blank: the field is then exactly what writing them
+// from the left and right-justifying would give. Otherwise writes nothing
+// and returns false.
+bool put_pieces_right(const Piece *pieces, int count, char *field, int32_t width);
+
+// Writes the pieces (at least one) from the field's left edge, cut at its
+// end, then right-justifies the text.
+void put_pieces_justified(const Piece *pieces, int count, char *field, int32_t width);
+
+inline bool holds(const Piece &piece, char c) {
+    for (int32_t i = 0; i < piece.length; ++i) {
+        if (piece.chars[i] == c) return true;
+    }
+    return false;
+}
 
 }  // namespace calfmt

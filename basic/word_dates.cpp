@@ -1,6 +1,7 @@
 #include "word_dates.h"
 
 #include "date_part_texts.h"
+#include "host_services.h"
 #include "move_day_first.h"
 #include "primitives.h"
 #include "request.h"
@@ -28,9 +29,50 @@ constexpr Band kBands[] = {
 };
 
 // The texts source of calbasic: its own month name, day and year texts.
-void part_texts(double month, double day, double year, char *month_name, char *day_text,
-                char *year_text) {
-    (void)fmt_date_part_texts(month, day, year, month_name, day_text, year_text);
+void part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
+    (void)fmt_date_part_texts(table, month, day, year, out);
+}
+
+// The word date's pieces at a width: the month, then, in the date bands,
+// " " day ", " year. Index 0, 2 and 4 are the texts.
+struct WordDate {
+    Piece pieces[5];
+    int count;
+};
+
+bool word_date_pieces(calfmt_request *request, DatePartTexts &parts, WordDate &out, calfmt_status &status) {
+    if (!begin_render(request, kWordDateBounds, status)) return false;
+    const LocaleTable table = host_locale_table();
+    double year, month, day;
+    (void)fmt_split_date(&year, &month, &day, *request->value);
+    part_texts(table, month, day, year, parts);
+    const int32_t month_length = parts.month_length < kMonthRoom ? parts.month_length : kMonthRoom;
+    const Band &band = band_for(kBands, request->width);
+    out.pieces[0] = {parts.month_name, band.whole_month ? month_length : short_form(month_length)};
+    out.count = 1;
+    if (!band.date) return true;
+    out.pieces[1] = {" ", 1};
+    out.pieces[2] = {parts.day_text, parts.day_length};
+    out.pieces[3] = {", ", 2};
+    out.pieces[4] = {parts.year_text, parts.year_length};
+    out.count = 5;
+    return true;
+}
+
+// Day " " month " " year, right-justified: what moving the day in front of
+// slot 36's text gives when that text fits the field, the month starts with
+// a character and holds no comma, the day is one or two characters without
+// blanks or commas and the year ends in a character; false otherwise,
+// nothing written.
+bool put_word_date_day_first(const WordDate &date, char *field, int32_t width) {
+    if (date.count != 5) return false;
+    const Piece &month = date.pieces[0], &day = date.pieces[2], &year = date.pieces[4];
+    if (month.length < 1 || month.chars[0] == ' ' || holds(month, ',')) return false;
+    if (day.length < 1 || day.length > 2 || holds(day, ' ') || holds(day, ',')) return false;
+    if (year.length < 1 || year.length > kDayFirstTailRoom || year.chars[year.length - 1] == ' ') return false;
+    if (month.length + day.length + year.length + 3 > width) return false;
+    const Piece day_first[] = {day, {" ", 1}, month, {" ", 1}, year};
+    return put_pieces_right(day_first, 5, field, width);
 }
 
 }  // namespace
@@ -45,33 +87,20 @@ calfmt_status fmt_weekday_date_day_first(calfmt_request *request) {
 
 calfmt_status fmt_word_date(calfmt_request *request) {
     calfmt_status status;
-    if (!begin_render(request, kWordDateBounds, status)) return status;
-    double year, month, day;
-    (void)fmt_split_date(&year, &month, &day, *request->value);
     DatePartTexts parts;
-    fetch_date_part_texts(part_texts, month, day, year, parts);
-    const int32_t month_length = parts.month_length < kMonthRoom ? parts.month_length : kMonthRoom;
-
-    const Band &band = band_for(kBands, request->width);
-    FieldLine line(request->field, request->width);
-    line.put(parts.month_name, band.whole_month ? month_length : short_form(month_length));
-    if (!band.date) {
-        line.finish(nullptr, 0);
-    } else {
-        line.put(" ", 1);
-        line.put(parts.day_text, parts.day_length);
-        line.put(", ", 2);
-        line.finish(parts.year_text, parts.year_length);
-    }
-    justify(request->field, request->width, 'R');
+    WordDate date;
+    if (!word_date_pieces(request, parts, date, status)) return status;
+    put_pieces_justified(date.pieces, date.count, request->field, request->width);
     return ST_OK;
 }
 
 calfmt_status fmt_word_date_day_first(calfmt_request *request) {
-    const calfmt_status bounds = check_bounds(*request, kWordDateBounds);
-    if (bounds != ST_OK) return bounds;
-    const calfmt_status status = fmt_word_date(request);
-    if (status != ST_OK) return status;
+    calfmt_status status;
+    DatePartTexts parts;
+    WordDate date;
+    if (!word_date_pieces(request, parts, date, status)) return status;
+    if (put_word_date_day_first(date, request->field, request->width)) return ST_OK;
+    put_pieces_justified(date.pieces, date.count, request->field, request->width);
     (void)fmt_move_day_first(request->field, request->width);
     return ST_OK;
 }

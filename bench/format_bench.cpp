@@ -4,7 +4,9 @@
 //
 //   module/<module>/<slot or format>/w<width>  the routine at that width
 //   floor/<module>/<slot or format>/w<width>   the host calls that routine makes for
-//                                              one value, made as a module makes them
+//                                              one value, made as a module makes them,
+//                                              and the walk to the locale table where
+//                                              the routine shows names
 //   peer/<peer>/<text>                         another library writing the same text
 //
 // Every calbasic slot and both timestamp formats are measured at their default
@@ -111,6 +113,14 @@ struct HostCall {
     int group, routine;
 };
 
+// The host calls of one value and whether the routine walks the locale chain
+// to the host's text table, which every call of a routine that shows names
+// must do: the walk is part of such a routine's floor.
+struct Floor {
+    std::vector<HostCall> calls;
+    bool walks_locale = false;
+};
+
 // The host calls one call of the routine makes, in order.
 std::vector<HostCall> host_calls(HostKernel &kernel, calfmt_routine routine, int32_t width, double value) {
     Call call(width);
@@ -121,13 +131,29 @@ std::vector<HostCall> host_calls(HostKernel &kernel, calfmt_routine routine, int
     return calls;
 }
 
+// A routine shows names from the locale table when its text changes once the
+// host's chain holds no table.
+bool walks_locale(HostKernel &kernel, calfmt_routine routine, int32_t width, const std::vector<double> &vs) {
+    Call with_table(width), without_table(width);
+    bool differs = false;
+    for (std::size_t i = 0; i < 16 && !differs; ++i) {
+        (void)with_table.run(routine, vs[i]);
+        kernel.set_locale_table_present(false);
+        (void)without_table.run(routine, vs[i]);
+        kernel.set_locale_table_present(true);
+        differs = with_table.text() != without_table.text();
+    }
+    return differs;
+}
+
 // Makes the calls through the frame's host calls, each answer fed where a
 // module feeds it: the ordinal date to the split, the split's parts to the
-// date texts.
-[[gnu::noinline]] void replay(const std::vector<HostCall> &calls, double value) {
+// date texts; first the walk to the locale table where the routine needs it.
+[[gnu::noinline]] void replay(const Floor &floor, double value) {
+    if (floor.walks_locale) benchmark::DoNotOptimize(host_locale_table());
     double ordinal = NAN, year = NAN, month = NAN, day = NAN;
     char month_name[32], day_text[16], year_text[8];
-    for (const HostCall &c : calls) {
+    for (const HostCall &c : floor.calls) {
         if (c.group != CALFMT_GROUP_CALENDAR) continue;  // no other group serves a value in range
         switch (c.routine) {
         case CALFMT_CAL_SPLIT:
@@ -150,12 +176,11 @@ std::vector<HostCall> host_calls(HostKernel &kernel, calfmt_routine routine, int
 }
 
 // A timestamp routine asks the host about the day its seconds fall in.
-void run_floor(benchmark::State &state, const std::vector<HostCall> &calls, const std::vector<double> &vs,
-               ValueUnit unit) {
+void run_floor(benchmark::State &state, const Floor &floor, const std::vector<double> &vs, ValueUnit unit) {
     std::size_t i = 0;
     for (auto _ : state) {
         const double v = vs[i++ & (kValues - 1)];
-        replay(calls, unit == ValueUnit::days ? v : std::floor(v / kSecondsPerDay));
+        replay(floor, unit == ValueUnit::days ? v : std::floor(v / kSecondsPerDay));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -235,10 +260,10 @@ void register_routine(HostKernel &kernel, const Bound &b) {
         benchmark::RegisterBenchmark(("module/" + suffix).c_str(), [routine, width, &vs, name](benchmark::State &s) {
             run_routine(s, routine, width, vs, name);
         });
-        const std::vector<HostCall> calls = host_calls(kernel, routine, width, vs[0]);
+        const Floor floor{host_calls(kernel, routine, width, vs[0]), walks_locale(kernel, routine, width, vs)};
         const ValueUnit unit = f.unit;
         benchmark::RegisterBenchmark(("floor/" + suffix).c_str(),
-                                     [calls, &vs, unit](benchmark::State &s) { run_floor(s, calls, vs, unit); });
+                                     [floor, &vs, unit](benchmark::State &s) { run_floor(s, floor, vs, unit); });
     }
 }
 

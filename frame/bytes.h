@@ -4,6 +4,7 @@
 // costs more than the bytes it moves.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,12 @@ namespace calfmt {
 // "00" "01" ... "99": two digits of n at kDigitPairs + 2 * n.
 inline constexpr char kDigitPairs[201] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// " 0" ... " 9" "10" ... "99": n without a leading zero in two positions.
+inline constexpr char kBlankPaddedPairs[201] =
+    " 0 1 2 3 4 5 6 7 8 9101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
@@ -66,6 +73,32 @@ inline void fill_bytes(char *destination, char c, std::size_t n) {
     } else if (n == 1) {
         *destination = c;
     }
+}
+
+// Copies a text of 1 to 16 bytes without a branch on its length, whose
+// length changes from call to call: the 16 bytes at the destination become
+// the text followed by copies of its last byte. Nothing outside the text is
+// read; the destination needs 16 bytes of room.
+inline void copy_up_to_16(char *destination, const char *source, int32_t n) {
+#pragma GCC unroll 16
+    for (int32_t i = 0; i < 16; ++i) destination[i] = source[i < n ? i : n - 1];
+}
+
+static_assert(std::endian::native == std::endian::little, "the zero-byte search reads words little-endian");
+
+// The index of the first zero byte among the first n (0 to 16) bytes of a
+// 16-byte block, or n when there is none.
+inline int32_t first_zero_within(const char *block, int32_t n) {
+    uint64_t words[2];
+    std::memcpy(words, block, 16);
+    constexpr uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    // The lowest flagged byte of each word is its first zero byte.
+    const uint64_t zero0 = (words[0] - kLow) & ~words[0] & kHigh;
+    const uint64_t zero1 = (words[1] - kLow) & ~words[1] & kHigh;
+    const int32_t at = zero0 != 0 ? __builtin_ctzll(zero0) / 8
+                       : zero1 != 0 ? 8 + __builtin_ctzll(zero1) / 8
+                                    : 16;
+    return at < n ? at : n;
 }
 
 }  // namespace calfmt

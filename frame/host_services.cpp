@@ -115,11 +115,4 @@ LocaleTable host_locale_table() {
     return nullptr;
 }
 
-LocaleText locale_item(LocaleTable table, int item) {
-    if (table == nullptr || item < 0 || item >= CALFMT_LOCALE_ITEMS) return {};
-    const unsigned char *text = table[item];
-    if (text == nullptr) return {};
-    return {reinterpret_cast<const char *>(text + 1), text[0]};
-}
-
 }  // namespace calfmt

@@ -46,7 +46,12 @@ LocaleTable host_locale_table();
 
 // Item `item` of a table; empty when the table is null, the item number lies
 // outside the table or the host left the item out.
-LocaleText locale_item(LocaleTable table, int item);
+inline LocaleText locale_item(LocaleTable table, int item) {
+    if (table == nullptr || item < 0 || item >= CALFMT_LOCALE_ITEMS) return {};
+    const unsigned char *text = table[item];
+    if (text == nullptr) return {};
+    return {reinterpret_cast<const char *>(text + 1), text[0]};
+}
 
 // Item base + number of a family of `count` items numbered from 1 (months
 // 1..12, weekdays 1..7); empty for a number outside the family, so an odd

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bytes.h"
+
 namespace calfmt {
 
 // Width and decimals a routine accepts when the request asks for validation.
@@ -78,7 +80,7 @@ inline bool begin_render(calfmt_request *request, Bounds bounds, calfmt_status &
 
 // Fills `width` positions with c; nothing for a width of zero or less.
 inline void fill(char *field, int32_t width, char c) {
-    if (width > 0) std::memset(field, c, static_cast<size_t>(width));
+    if (width > 0) fill_bytes(field, c, static_cast<size_t>(width));
 }
 
 // A nested request for another routine of the module: zero-filled, so it is
