@@ -66,8 +66,12 @@ public:
                 out.append(options_.header_name);
             }
         } else if (sep == 0) {
-            capture(p, n);
-            if (ends) emit(out, errors, line);
+            if (ends && length_ == 0 && n <= kMaxValueText) {
+                emit_text(std::string_view(p, n), false, out, errors, line);  // the common case: no copy
+            } else {
+                capture(p, n);
+                if (ends) emit(out, errors, line);
+            }
         } else {
             walk_fields(p, n, out, errors, line);
             if (ends) {
@@ -143,18 +147,21 @@ private:
     }
 
     void emit(Buffer &out, std::vector<LineError> &errors, uint64_t line) {
-        const std::string_view text(value_, length_);
+        emit_text(std::string_view(value_, length_), too_long_, out, errors, line);
+        length_ = 0;
+        too_long_ = false;
+    }
+
+    void emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors, uint64_t line) {
         double value;
-        if (too_long_ || !parse_value(text, options_.input, options_.unit, value)) {
-            errors.push_back({line, quoted(text, too_long_) + ": " + (too_long_ ? "too long for a value" : expected_value(options_.input))});
+        if (too_long || !parse_value(text, options_.input, options_.unit, value)) [[unlikely]] {
+            errors.push_back({line, quoted(text, too_long) + ": " + (too_long ? "too long for a value" : expected_value(options_.input))});
             const std::size_t width = static_cast<std::size_t>(std::clamp(renderer_.width(), 0, kMaxWidth));
             std::memset(out.reserve(width), '*', width);
             out.commit(width);
-        } else if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) {
+        } else if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]] {
             errors.push_back({line, quoted(text, false) + ": " + status_name(status)});
         }
-        length_ = 0;
-        too_long_ = false;
     }
 
     const Renderer &renderer_;
