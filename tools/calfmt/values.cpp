@@ -110,6 +110,8 @@ bool small_integer(std::string_view s, double &out) {
     return true;
 }
 
+bool parse_general(std::string_view text, InputKind kind, host::ValueUnit unit, double &value);
+
 bool looks_iso(std::string_view s) {
     return s.size() >= 10 && is_digit(s[0]) && (s[4] == '-' || (s.size() > 5 && s[5] == '-'));
 }
@@ -147,6 +149,14 @@ bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, do
         value = in_unit(number, kind, unit);
         return true;
     }
+    return parse_general(text, kind, unit, value);
+}
+
+namespace {
+
+// Everything but the two common cases, out of line so that they need no
+// stack frame of their own.
+[[gnu::noinline]] bool parse_general(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
@@ -167,5 +177,7 @@ bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, do
     value = in_unit(number, kind, unit);
     return true;
 }
+
+}  // namespace
 
 }  // namespace calfmt::cli
