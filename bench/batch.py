@@ -6,8 +6,8 @@
 Writes N dates spread over 1900..2099 in the form each tool reads best (days
 since 1960 for calfmt, seconds since 1970 for date and gawk), plain and as the
 middle column of a CSV; checks that every tool writes the same ISO dates
-(yyyy-mm-dd) byte for byte; then times them in pairs with farm-bench --vs
-(medians of R runs, ratios taken pair by pair). M values show that time grows
+(yyyy-mm-dd) byte for byte; then times whole processes in pairs
+(A and B in turn, medians of R runs, ratios taken pair by pair). M values show that time grows
 linearly and peak memory stays flat, and calfmt --jobs 8 against one thread.
 """
 import argparse
@@ -16,7 +16,10 @@ import random
 import re
 import shlex
 import subprocess
+import statistics
 import sys
+import tempfile
+import time
 
 DAYS_BEFORE_1970 = 3653
 
@@ -84,20 +87,40 @@ def check_same_output(cmds, workdir):
     return verdicts
 
 
-FIGURE = re.compile(r"^(A|B|A/B) (\w+)(?: (s|MiB))?\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)", re.M)
+GNU_TIME = "/usr/bin/time"
 
 
-def farm_bench(a, b, runs, timeout):
-    """Median figures of A, B and A/B from one paired farm-bench call."""
-    argv = ["farm-bench", "-n", str(runs), "--timeout", str(timeout), "--vs",
-            f"bash -c {shlex.quote('exec ' + b + ' > /dev/null')}", "--",
-            "bash", "-c", "exec " + a + " > /dev/null"]
-    text = subprocess.run(argv, capture_output=True, text=True).stdout
+def run_once(cmd):
+    """Wall seconds, cpu seconds (user + system) and peak MiB of one whole process.
+    A process started from Python counts Python's own memory in its peak, so
+    the peak comes from GNU time (a small parent) where it is installed."""
+    with tempfile.NamedTemporaryFile("r") as peak_file, open(os.devnull, "wb") as null:
+        argv = ["bash", "-c", "exec " + cmd]
+        if os.path.exists(GNU_TIME):
+            argv = [GNU_TIME, "-q", "-f", "%M", "-o", peak_file.name] + argv
+        start = time.monotonic()
+        child = subprocess.Popen(argv, stdout=null, stdin=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.monotonic() - start
+        code = os.waitstatus_to_exitcode(status)
+        if code not in (0, 1):
+            sys.exit(f"batch.py: exit {code} from {cmd}")
+        text = peak_file.read().split()
+    peak_kib = int(text[-1]) if text else usage.ru_maxrss
+    return {"wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "peak": peak_kib / 1024}
+
+
+def paired(a, b, runs):
+    """Medians of A, B and of the ratio A/B taken pair by pair: A and B run in
+    turn (after one warm-up each), so a drift in the machine's speed moves both
+    halves of a pair alike."""
+    run_once(a), run_once(b)
+    pairs = [(run_once(a), run_once(b)) for _ in range(runs)]
     figures = {}
-    for who, what, unit, _lo, median, _hi in FIGURE.findall(text):
-        figures[(who, what)] = float(median)
-    if ("A/B", "wall") not in figures:
-        sys.exit("batch.py: farm-bench gave no figures:\n" + text)
+    for what in ("wall", "cpu", "peak"):
+        figures[("A", what)] = statistics.median(x[what] for x, _ in pairs)
+        figures[("B", what)] = statistics.median(y[what] for _, y in pairs)
+        figures[("A/B", what)] = statistics.median(x[what] / y[what] for x, y in pairs)
     return figures
 
 
@@ -117,7 +140,7 @@ def main():
     prepare_csv_columns(small)
     cmds = commands(calfmt, small)
     lines = [f"{args.values:,} dates, yyyy-mm-dd; whole processes, medians of {args.runs} paired runs "
-             "(farm-bench --vs), one thread for calfmt.", ""]
+             "(A and B in turn), one thread for calfmt.", ""]
     lines += ["Output: " + "; ".join(check_same_output(cmds, args.workdir)) + ".", ""]
 
     lines += ["| calfmt | against | calfmt wall s | other wall s | other / calfmt | target |",
@@ -125,7 +148,7 @@ def main():
     targets = {"date -f": 20, "gawk": 5, "date -f CSV": 20, "gawk CSV": 5}
     for mine, other in (("calfmt", "date -f"), ("calfmt", "gawk"), ("calfmt CSV", "gawk CSV"),
                         ("calfmt CSV", "date -f CSV")):
-        f = farm_bench(cmds[mine], cmds[other], args.runs, 1800)
+        f = paired(cmds[mine], cmds[other], args.runs)
         ratio = 1 / f[("A/B", "wall")]
         target = targets[other]
         lines.append(f"| {mine} | {other} | {f[('A', 'wall')]:.3f} | {f[('B', 'wall')]:.3f} | {ratio:.1f}x | "
@@ -136,13 +159,13 @@ def main():
     one_large = f"{q(calfmt)} -f 42 -j 1 < {q(large['days'])}"
     one_small = f"{q(calfmt)} -f 42 -j 1 < {q(small['days'])}"
     eight_large = f"{q(calfmt)} -f 42 -j 8 < {q(large['days'])}"
-    f = farm_bench(one_large, one_small, args.runs, 1800)
+    f = paired(one_large, one_small, args.runs)
     lines += ["", "| calfmt, one thread | wall s | cpu s | peak MiB |", "|---|---:|---:|---:|",
               f"| {args.values:,} values | {f[('B', 'wall')]:.3f} | {f[('B', 'cpu')]:.3f} | {f[('B', 'peak')]:.1f} |",
               f"| {args.large:,} values | {f[('A', 'wall')]:.3f} | {f[('A', 'cpu')]:.3f} | {f[('A', 'peak')]:.1f} |",
               f"| ratio | {f[('A/B', 'wall')]:.2f} | {f[('A/B', 'cpu')]:.2f} | "
               f"{f[('A', 'peak')] / f[('B', 'peak')]:.2f} |"]
-    f = farm_bench(eight_large, one_large, args.runs, 1800)
+    f = paired(eight_large, one_large, args.runs)
     speedup = 1 / f[("A/B", "wall")]
     lines += ["", f"`--jobs 8` on {args.large:,} values: {f[('A', 'wall')]:.3f} s against "
               f"{f[('B', 'wall')]:.3f} s with one thread, {speedup:.1f}x "

@@ -10,6 +10,7 @@ install(TARGETS calbasic calstmpw calstmpd LIBRARY DESTINATION "${CALFMT_INSTALL
 install(FILES "${CMAKE_SOURCE_DIR}/include/calfmt/calfmt.h" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/calfmt")
 if(TARGET calfmt)
   install(TARGETS calfmt RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(TARGETS calfmt-icu LIBRARY DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/calfmt")
   install(FILES "${CMAKE_SOURCE_DIR}/docs/calfmt.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "calendar.h"
@@ -125,7 +126,13 @@ struct HostKernel::State {
 
     // ---- Recording: lock-free, so a service call costs a few atomic adds ----
     std::atomic<bool> recording{true};
-    std::array<std::atomic<int>, CALFMT_GROUP_COUNT * kRoutinesPerGroup> counts{};
+    // Calloc'd, so a kernel that never records never touches its pages (a
+    // short calfmt run would otherwise spend a millisecond faulting them in).
+    static constexpr std::size_t kCounts = CALFMT_GROUP_COUNT * kRoutinesPerGroup;
+    std::unique_ptr<int[], decltype(&std::free)> counts{static_cast<int *>(std::calloc(kCounts, sizeof(int))), &std::free};
+    std::atomic_ref<int> count(int group, int routine) const {
+        return std::atomic_ref<int>(counts[static_cast<std::size_t>(group * kRoutinesPerGroup + routine)]);
+    }
     // group << 8 | routine, in call order; `logged` counts past the end.
     std::unique_ptr<uint16_t[]> log = std::make_unique_for_overwrite<uint16_t[]>(kMaxLogged);
     std::atomic<std::size_t> logged{0};
@@ -157,7 +164,7 @@ struct HostKernel::State {
 
     void record_call(int group, int routine) {
         if (!recording.load(std::memory_order_relaxed)) return;
-        counts[static_cast<std::size_t>(group * kRoutinesPerGroup + routine)].fetch_add(1, std::memory_order_relaxed);
+        count(group, routine).fetch_add(1, std::memory_order_relaxed);
         const std::size_t at = logged.fetch_add(1, std::memory_order_relaxed);
         if (at < kMaxLogged) log[at] = static_cast<uint16_t>(group << 8 | routine);
     }
@@ -317,6 +324,7 @@ void *as_word(Fn fn) {
 }  // namespace
 
 HostKernel::State::State() {
+    if (!counts) throw std::bad_alloc();
     groups[CALFMT_GROUP_CALENDAR] = calendar_routines.data();
     groups[CALFMT_GROUP_KERNEL] = kernel_routines.data();
     groups[CALFMT_GROUP_MATH] = math_routines.data();
@@ -487,7 +495,8 @@ void HostKernel::set_recording(bool on) { state_->recording.store(on, std::memor
 
 void HostKernel::reset_records() {
     std::lock_guard lock(state_->mutex);
-    for (std::atomic<int> &count : state_->counts) count.store(0, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < State::kCounts; ++i)
+        std::atomic_ref<int>(state_->counts[i]).store(0, std::memory_order_relaxed);
     state_->logged.store(0, std::memory_order_relaxed);
     state_->allocations.clear();  // the blocks stay alive: a module's table may still be in use
     state_->missing_calls.clear();
@@ -497,8 +506,7 @@ void HostKernel::reset_records() {
 
 int HostKernel::calls(int group, int routine) const {
     if (group < 0 || group >= CALFMT_GROUP_COUNT || routine < 0 || routine >= kRoutinesPerGroup) return 0;
-    return state_->counts[static_cast<std::size_t>(group * kRoutinesPerGroup + routine)].load(
-        std::memory_order_relaxed);
+    return state_->count(group, routine).load(std::memory_order_relaxed);
 }
 
 std::vector<std::pair<int, int>> HostKernel::call_log() const {

@@ -30,6 +30,10 @@ endforeach()
 run(${CMAKE_COMMAND} -E env --unset=CALFMT_MODULES --unset=CALFMT_MODULE_DIR
     "${prefix}/bin/calfmt" -f 3 2024-03-07)
 expect("installed calfmt" "07/03/2024\n")
+# --locale loads ICU through the plugin of the install tree.
+run(${CMAKE_COMMAND} -E env --unset=CALFMT_MODULES --unset=CALFMT_MODULE_DIR
+    "${prefix}/bin/calfmt" --locale fr_FR -f 1 2024-02-07)
+expect("installed calfmt with --locale" "07-FÉV-2024\n")
 
 # find_package(calfmt): the example, with the module directory from the package.
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK_DIR}/examples"

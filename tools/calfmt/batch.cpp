@@ -31,7 +31,8 @@ struct LineError {
 // every other byte as \xNN.
 std::string quoted(std::string_view text, bool cut) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             out.push_back(static_cast<char>(c));
         } else {
@@ -99,11 +100,17 @@ public:
                    std::vector<LineError> &errors, uint64_t first_line) {
         const char *end = p + n;
         uint64_t count = 0;
+        if (first_is_header && p < end) {
+            const char *newline = static_cast<const char *>(std::memchr(p, '\n', n));
+            const char *stop = newline != nullptr ? newline : end;
+            piece(p, static_cast<std::size_t>(stop - p), true, true, out, errors, first_line);
+            count = 1;
+            p = newline != nullptr ? newline + 1 : end;
+        }
         while (p < end) {
             const char *newline = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             const char *stop = newline != nullptr ? newline : end;
-            piece(p, static_cast<std::size_t>(stop - p), true, first_is_header && count == 0, out, errors,
-                  first_line + count);
+            whole_line(p, stop, out, errors, first_line + count);
             ++count;
             p = newline != nullptr ? newline + 1 : end;
         }
@@ -120,6 +127,49 @@ private:
         } else {
             walk_fields(p, n, out, errors, line);
         }
+    }
+
+    // A line that came whole, without its newline: what `piece` does for a
+    // line in one piece, without its bookkeeping for lines in pieces.
+    void whole_line(const char *p, const char *end, Buffer &out, std::vector<LineError> &errors, uint64_t line) {
+        const bool crlf = end > p && end[-1] == '\r';
+        end -= crlf;
+        const char sep = options_.separator;
+        if (sep == 0) {
+            emit_field(p, end, out, errors, line);
+        } else {
+            const char *field = p;
+            std::size_t seps = 0;
+            for (; seps < target_; ++seps) {
+                const char *q = static_cast<const char *>(std::memchr(field, sep, static_cast<std::size_t>(end - field)));
+                if (q == nullptr) break;
+                field = q + 1;
+            }
+            if (seps < target_) {
+                out.append(p, static_cast<std::size_t>(end - p));
+                errors.push_back({line, std::to_string(seps + 1) + (seps == 0 ? " field" : " fields") + ", field " +
+                                            std::to_string(options_.field) + " asked for"});
+            } else {
+                const char *q = static_cast<const char *>(std::memchr(field, sep, static_cast<std::size_t>(end - field)));
+                const char *field_end = q != nullptr ? q : end;
+                if (options_.append) {
+                    out.append(p, static_cast<std::size_t>(end - p));
+                    out.push(sep);
+                    emit_field(field, field_end, out, errors, line);
+                } else {
+                    out.append(p, static_cast<std::size_t>(field - p));
+                    emit_field(field, field_end, out, errors, line);
+                    out.append(field_end, static_cast<std::size_t>(end - field_end));
+                }
+            }
+        }
+        if (crlf) out.push('\r');
+        out.push('\n');
+    }
+
+    void emit_field(const char *p, const char *end, Buffer &out, std::vector<LineError> &errors, uint64_t line) {
+        const auto n = static_cast<std::size_t>(end - p);
+        emit_text(std::string_view(p, std::min(n, kMaxValueText)), n > kMaxValueText, out, errors, line);
     }
 
     // Copies the fields before the target, captures the target (copying it
@@ -157,18 +207,21 @@ private:
     }
 
     void emit(Buffer &out, std::vector<LineError> &errors, uint64_t line) {
-        const std::string_view text(value_, length_);
+        emit_text(std::string_view(value_, length_), too_long_, out, errors, line);
+        length_ = 0;
+        too_long_ = false;
+    }
+
+    void emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors, uint64_t line) {
         double value;
-        if (too_long_ || !parse_value(text, options_.input, options_.unit, value)) {
-            errors.push_back({line, quoted(text, too_long_) + ": " + (too_long_ ? "too long for a value" : expected_value(options_.input))});
+        if (too_long || !parse_value(text, options_.input, options_.unit, value)) [[unlikely]] {
+            errors.push_back({line, quoted(text, too_long) + ": " + (too_long ? "too long for a value" : expected_value(options_.input))});
             const std::size_t width = static_cast<std::size_t>(std::clamp(renderer_.width(), 0, kMaxWidth));
             std::memset(out.reserve(width), '*', width);
             out.commit(width);
-        } else if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) {
+        } else if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]] {
             errors.push_back({line, quoted(text, false) + ": " + status_name(status)});
         }
-        length_ = 0;
-        too_long_ = false;
     }
 
     const Renderer &renderer_;
@@ -355,75 +408,81 @@ bool run_one_thread(Reader &reader, Writer &writer, const Renderer &renderer, co
     return true;
 }
 
-// A reader thread fills a ring of chunks, workers format them in any order,
-// and this thread writes them in input order. The ring bounds the memory.
+// Workers take turns to read the next block into a free chunk of a ring
+// (reading is quick next to formatting), format it on their own, and this
+// thread writes the chunks in input order. The ring bounds the memory. Each
+// wait has its own condition, so a change wakes only the thread it concerns.
 bool run_threads(Reader &reader, Writer &writer, const Renderer &renderer, const BatchOptions &options, int jobs) {
     const std::size_t ring = 2 * static_cast<std::size_t>(jobs) + 2;
     std::vector<Chunk> chunks(ring);
-    std::mutex mutex;
-    std::condition_variable changed;
-    uint64_t filled = 0;   // chunks handed out by the reader
-    uint64_t taken = 0;    // chunks taken by workers
-    bool reading = true;
-    bool stop = false;
     using State = Chunk::State;
+    constexpr uint64_t kNotYet = UINT64_MAX;
 
-    std::thread read_thread([&] {
-        for (uint64_t seq = 0;; ++seq) {
-            Chunk &c = chunks[seq % ring];
+    std::mutex read_mutex;        // one worker reads at a time
+    uint64_t next_seq = 0;        // the chunk the next read fills
+    bool read_all = false;
+    std::mutex mutex;             // chunk states and what follows
+    std::condition_variable freed, finished;
+    uint64_t total = kNotYet;     // chunks in the input, once read to its end
+    uint64_t wanted = 0;          // the chunk the writer waits for
+    bool stop = false;            // the output failed: everyone leaves
+
+    auto worker = [&] {
+        LineWriter lines(renderer, options);
+        for (;;) {
+            Chunk *c;
+            uint64_t seq;
             {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || c.state == State::free; });
-                if (stop) break;
-            }
-            const bool more = reader.fill(c);
-            std::lock_guard lock(mutex);
-            if (!more) break;
-            c.state = State::filled;
-            filled = seq + 1;
-            changed.notify_all();
-        }
-        std::lock_guard lock(mutex);
-        reading = false;
-        changed.notify_all();
-    });
-
-    std::vector<std::thread> workers;
-    for (int i = 0; i < jobs; ++i) {
-        workers.emplace_back([&] {
-            LineWriter lines(renderer, options);
-            for (;;) {
-                Chunk *c;
+                std::lock_guard reading(read_mutex);
+                if (read_all) return;
+                seq = next_seq;
+                c = &chunks[seq % ring];
                 {
                     std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return stop || taken < filled || !reading; });
-                    if (stop || taken == filled) return;
-                    c = &chunks[taken++ % ring];
+                    freed.wait(lock, [&] { return stop || c->state == State::free; });
+                    if (stop) return;
                 }
-                process(lines, *c);
+                if (!reader.fill(*c)) {
+                    read_all = true;
+                    std::lock_guard lock(mutex);
+                    total = seq;
+                    finished.notify_one();
+                    return;
+                }
+                next_seq = seq + 1;
                 std::lock_guard lock(mutex);
-                c->state = State::done;
-                changed.notify_all();
+                c->state = State::filled;
             }
-        });
-    }
+            process(lines, *c);
+            std::lock_guard lock(mutex);
+            c->state = State::done;
+            if (seq == wanted) finished.notify_one();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < jobs; ++i) workers.emplace_back(worker);
 
     bool ok = true;
     for (uint64_t seq = 0;; ++seq) {
         Chunk &c = chunks[seq % ring];
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return (seq < filled && c.state == State::done) || (!reading && seq >= filled); });
-            if (seq >= filled) break;
+            wanted = seq;
+            finished.wait(lock, [&] { return c.state == State::done || seq >= total; });
+            if (c.state != State::done) break;
         }
         ok = writer.write(c, reader.bytes_read());
-        std::lock_guard lock(mutex);
-        c.state = State::free;
-        if (!ok) stop = true;
-        changed.notify_all();
-        if (!ok) break;
+        {
+            std::lock_guard lock(mutex);
+            c.state = State::free;
+            stop = !ok;
+        }
+        if (!ok) {
+            freed.notify_all();
+            break;
+        }
+        freed.notify_one();
     }
-    read_thread.join();
     for (std::thread &t : workers) t.join();
     return ok;
 }

@@ -21,7 +21,7 @@ struct BatchOptions {
     std::string header_name; // what an appended header field says
     int jobs = 1;            // 0: every core for a large regular file, else one
     bool progress = true;    // a progress line when stderr is a terminal and the input large
-    std::size_t block = std::size_t{1} << 18;  // bytes read per chunk
+    std::size_t block = std::size_t{1} << 16;  // bytes read per chunk
 };
 
 // Reads `in` to its end and writes to `out`; errors go to stderr with their

@@ -14,7 +14,8 @@ namespace calfmt::cli {
 // The names of an ICU locale ("de_DE", "fr", "pt-BR"), in Latin-1: month
 // names, month abbreviations in upper case without a full stop, weekday
 // names from Sunday. Throws std::runtime_error for an unknown locale or a
-// name outside Latin-1.
+// name outside Latin-1, or when the ICU plugin (calfmt-icu.so, beside
+// calfmt or in its install tree) cannot be loaded.
 host::LocaleTexts icu_texts(const std::string &locale);
 
 // True when every name is plain ASCII, so fields need no conversion.

@@ -10,28 +10,25 @@
 
 namespace calfmt::cli {
 
-calfmt_status Renderer::render(double value, Buffer &out) const {
-    const std::size_t width = static_cast<std::size_t>(std::clamp(width_, 0, kMaxWidth));
+Renderer::Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out)
+    : routine_(routine), width_(width), field_bytes_(static_cast<std::size_t>(std::clamp(width, 0, kMaxWidth))),
+      utf8_out_(utf8_out) {
+    std::memset(&request_, 0, sizeof request_);
+    request_.width = width;
+    request_.decimals = decimals;
+    request_.width_copy = width;
+    request_.flags = validate ? CALFMT_FLAG_VALIDATE : 0;
+}
+
+// Latin-1 fields are rendered aside and widened on the way out.
+calfmt_status Renderer::render_utf8(double value, Buffer &out) const {
     char scratch[kMaxWidth];
-    // Latin-1 fields are rendered aside and widened; plain ones go straight out.
-    char *field = utf8_out_ ? scratch : out.reserve(width);
-    std::memset(field, ' ', width);
-
-    calfmt_request request;
-    std::memset(&request, 0, sizeof request);
-    request.width = width_;
-    request.decimals = decimals_;
+    std::memset(scratch, ' ', field_bytes_);
+    calfmt_request request = request_;
     request.value = &value;
-    request.field = field;
-    request.width_copy = width_;
-    request.flags = flags_;
+    request.field = scratch;
     const calfmt_status status = routine_(&request);
-
-    if (utf8_out_) {
-        out.commit(latin1_to_utf8(scratch, width, out.reserve(2 * width)));
-    } else {
-        out.commit(width);
-    }
+    out.commit(latin1_to_utf8(scratch, field_bytes_, out.reserve(2 * field_bytes_)));
     return status;
 }
 

@@ -62,13 +62,28 @@ private:
 
 class Renderer {
 public:
-    Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out)
-        : routine_(routine), width_(width), decimals_(decimals),
-          flags_(validate ? CALFMT_FLAG_VALIDATE : 0), utf8_out_(utf8_out) {}
+    Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out);
 
     // Appends the field for `value` (width bytes, or its UTF-8 form) to `out`.
-    // Positions the routine leaves alone stay blank.
-    calfmt_status render(double value, Buffer &out) const;
+    // Positions the routine leaves alone stay blank. Inline: batch mode calls
+    // it for every line.
+    calfmt_status render(double value, Buffer &out) const {
+        if (utf8_out_) return render_utf8(value, out);
+        // A narrow field is blanked with one fixed-size copy, past its end too
+        // (the room is reserved, the bytes beyond are overwritten later).
+        char *field = out.reserve(std::max(field_bytes_, kBlanks));
+        if (field_bytes_ <= kBlanks) {
+            std::memcpy(field, kSpaces, kBlanks);
+        } else {
+            std::memset(field, ' ', field_bytes_);
+        }
+        calfmt_request request = request_;
+        request.value = &value;
+        request.field = field;
+        const calfmt_status status = routine_(&request);
+        out.commit(field_bytes_);
+        return status;
+    }
 
     // The same into a string, for the tables.
     calfmt_status render(double value, std::string &text) const;
@@ -76,10 +91,16 @@ public:
     int32_t width() const { return width_; }
 
 private:
+    static constexpr std::size_t kBlanks = 64;
+    static constexpr char kSpaces[kBlanks + 1] = "                                                                ";
+    static_assert(sizeof kSpaces == kBlanks + 1 && kSpaces[kBlanks - 1] == ' ');
+
+    calfmt_status render_utf8(double value, Buffer &out) const;
+
     calfmt_routine routine_;
     int32_t width_;
-    int32_t decimals_;
-    uint8_t flags_;
+    std::size_t field_bytes_;  // width_ within 0..kMaxWidth
+    calfmt_request request_;   // all but the value and the field, the rest zero
     bool utf8_out_;
 };
 
