@@ -15,7 +15,7 @@ namespace calfmt {
 // A format as a single-format module presents it: the name, the bounds its
 // routine enforces when asked to validate (minimum decimals 0) and the width
 // the host uses when it is given none.
-struct FormatSpec {
+struct FormatDefinition {
     const char *name;
     Bounds bounds;
     int32_t default_width;
@@ -23,7 +23,7 @@ struct FormatSpec {
 
 // The 56-byte record the host reads in place: the name zero-filled to 38
 // characters, the three widths, a word 1 and a zero word.
-constexpr calfmt_format_descriptor make_format_descriptor(const FormatSpec &format) {
+constexpr calfmt_format_descriptor make_format_descriptor(const FormatDefinition &format) {
     calfmt_format_descriptor d{};
     for (std::size_t i = 0; i < sizeof d.name && format.name[i] != '\0'; ++i) d.name[i] = format.name[i];
     d.min_width = static_cast<uint16_t>(format.bounds.min_width);

@@ -9,7 +9,7 @@
 namespace calfmt {
 
 // Slot 1's layout at widths 5 to 9 only; decimals exactly 0.
-inline constexpr FormatSpec kDtdateFormat{"DTDATE", {5, 9, 0}, 7};
+inline constexpr FormatDefinition kDtdateFormat{"DTDATE", {5, 9, 0}, 7};
 
 calfmt_status fmt_dtdate(calfmt_request *request);
 

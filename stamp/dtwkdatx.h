@@ -10,7 +10,7 @@
 namespace calfmt {
 
 // The day-first weekday date at widths 3 to 37; decimals exactly 0.
-inline constexpr FormatSpec kDtwkdatxFormat{"DTWKDATX", {3, 37, 0}, 29};
+inline constexpr FormatDefinition kDtwkdatxFormat{"DTWKDATX", {3, 37, 0}, 29};
 
 calfmt_status fmt_dtwkdatx(calfmt_request *request);
 
