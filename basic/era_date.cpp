@@ -4,6 +4,7 @@
 
 #include "host_services.h"
 #include "numbers.h"
+#include "primitives.h"
 #include "request.h"
 
 namespace calfmt {
@@ -42,16 +43,6 @@ constexpr const char *kLayouts[] = {
 };
 constexpr int32_t kWidestLayout = 11;
 
-// 1 to 99 as two digits; anything else as two asterisks.
-void put_two_digits(int32_t n, char *out) {
-    if (n < 1 || n > 99) {
-        out[0] = out[1] = '*';
-        return;
-    }
-    out[0] = static_cast<char>('0' + n / 10);
-    out[1] = static_cast<char>('0' + n % 10);
-}
-
 }  // namespace
 
 calfmt_status fmt_era_date(calfmt_request *request) {
@@ -87,9 +78,9 @@ calfmt_status fmt_era_date(calfmt_request *request) {
     for (; *layout != '\0'; ++layout) {
         switch (*layout) {
             case 'E': text[length++] = era->initial; continue;
-            case 'Y': put_two_digits(era_year, text + length); break;
-            case 'M': put_two_digits(trunc_int(month), text + length); break;
-            case 'D': put_two_digits(trunc_int(day_of_month), text + length); break;
+            case 'Y': put_two_digits(era_year, text + length, 1); break;
+            case 'M': put_two_digits(trunc_int(month), text + length, 1); break;
+            case 'D': put_two_digits(trunc_int(day_of_month), text + length, 1); break;
             default: text[length++] = *layout; continue;
         }
         length += 2;

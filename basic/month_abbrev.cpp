@@ -14,41 +14,12 @@ namespace {
 
 constexpr Bounds kMonthYearBounds{5, 7, 6};
 constexpr Bounds kDayMonthYearBounds{5, 11, 8};
-constexpr int kAbbrevLength = 3;
 
 // Both layouts are built for a range of widths. Outside it (a request that
 // was not validated) the text of the nearest width in range is shown: cut at
 // the right below the range, with blanks in front above it.
-void show(const char *text, int32_t text_width, char *field, int32_t width) {
-    if (width <= 0) return;
-    if (width <= text_width) {
-        move_bytes(field, text, static_cast<size_t>(width));
-        return;
-    }
-    fill_bytes(field, ' ', static_cast<size_t>(width - text_width));
-    move_bytes(field + (width - text_width), text, static_cast<size_t>(text_width));
-}
-
 int32_t clamp(int32_t value, int32_t low, int32_t high) {
     return value < low ? low : (value > high ? high : value);
-}
-
-// The abbreviation's first three characters as the host stores them; an
-// item shorter than that, or a month the host has none for, leaves blanks.
-void put_abbrev(LocaleTable table, double month, char *out) {
-    const LocaleText abbrev = locale_entry(table, CALFMT_ITEM_MONTH_ABBREV, trunc_int(month), 12);
-    copy_padded(abbrev.chars, abbrev.length < kAbbrevLength ? abbrev.length : kAbbrevLength, out,
-                kAbbrevLength);
-}
-
-// Two digits, tens then units; a day the host cannot give as 0..99 shows "**".
-void put_two_digits(int32_t n, char *out) {
-    if (n < 0 || n > 99) {
-        out[0] = out[1] = '*';
-        return;
-    }
-    out[0] = static_cast<char>('0' + n / 10);
-    out[1] = static_cast<char>('0' + n % 10);
 }
 
 }  // namespace
@@ -68,13 +39,13 @@ calfmt_status fmt_month_abbrev_year(calfmt_request *request) {
     char *const text = layout == request->width ? request->field : buffer;
     char *cursor = text;
     if (layout == 6) *cursor++ = ' ';
-    put_abbrev(table, month, cursor);
+    put_month_abbrev(table, month, cursor, ' ');
     cursor += kAbbrevLength;
     const int32_t y = trunc_int(year);
     const int32_t year_positions = layout == 7 ? 4 : 2;
     (void)put_int(layout == 7 ? y : two_digit_year(y), cursor, year_positions);
     if (*cursor == ' ') *cursor = '0';
-    if (text == buffer) show(text, layout, request->field, request->width);
+    if (text == buffer) copy_right(text, layout, request->field, request->width);
     return ST_OK;
 }
 
@@ -102,7 +73,7 @@ calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
         *cursor++ = ' ';
         --r;
     }
-    put_two_digits(day, cursor);
+    put_two_digits(day, cursor, 0);  // a day the host cannot give as 0..99 shows "**"
     cursor += 2;
 
     char month_year[8];
@@ -118,7 +89,7 @@ calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
     } else if (r > 2) {
         move_bytes(cursor, month_year, static_cast<size_t>(r - 2));
     }
-    if (text == buffer) show(text, layout < 2 ? 2 : layout, request->field, request->width);
+    if (text == buffer) copy_right(text, layout < 2 ? 2 : layout, request->field, request->width);
     return ST_OK;
 }
 

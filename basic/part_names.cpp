@@ -6,6 +6,7 @@
 #include "calendar_parts.h"
 #include "host_services.h"
 #include "numbers.h"
+#include "primitives.h"
 #include "request.h"
 #include "roman_quarters.h"
 
@@ -25,18 +26,6 @@ struct NameFamily {
 constexpr NameFamily kWeekdayNames{CALFMT_CAL_WEEKDAY, CALFMT_ITEM_WEEKDAY_NAME, 7};
 constexpr NameFamily kMonthNames{CALFMT_CAL_MONTH, CALFMT_ITEM_MONTH_NAME, 12};
 
-// The text at the right end of the field with blanks in front, or its first
-// `width` characters when it is longer than the field.
-void put_right(const char *text, int32_t length, char *field, int32_t width) {
-    if (width <= 0) return;
-    if (length >= width) {
-        move_bytes(field, text, static_cast<size_t>(width));
-        return;
-    }
-    fill_bytes(field, ' ', static_cast<size_t>(width - length));
-    if (length > 0) move_bytes(field + (width - length), text, static_cast<size_t>(length));
-}
-
 calfmt_status render_name(calfmt_request *request, const NameFamily &family) {
     // The table is looked up on every call, before anything else.
     const LocaleTable table = host_locale_table();
@@ -55,7 +44,7 @@ calfmt_status render_name(calfmt_request *request, const NameFamily &family) {
         fill(request->field, width, '*');
         return ST_OK;
     }
-    put_right(name.chars, name.length, request->field, width);
+    copy_right(name.chars, name.length, request->field, width);
     return ST_OK;
 }
 
@@ -117,7 +106,7 @@ calfmt_status fmt_quarter_roman(calfmt_request *request) {
         std::memcpy(request->field + width - 3, kRomanQuartersRight[quarter], 3);
         return ST_OK;
     }
-    put_right(numeral.data(), length, request->field, width);
+    copy_right(numeral.data(), length, request->field, width);
     return ST_OK;
 }
 

@@ -5,13 +5,38 @@
 
 #include <calfmt/calfmt.h>
 
+#include <cstddef>
 #include <cstdint>
+
+#include "bytes.h"
 
 namespace calfmt {
 
 // Copies min(source_length, length) characters to the start of the
 // destination (overlap allowed) and fills the rest with blanks.
 void copy_padded(const char *source, int32_t source_length, char *destination, int32_t length);
+
+// The text at the right end of the field with blanks in front, or its first
+// `width` characters when it is longer than the field (overlap allowed).
+inline void copy_right(const char *text, int32_t length, char *field, int32_t width) {
+    if (width <= 0) return;
+    if (length >= width) {
+        move_bytes(field, text, static_cast<size_t>(width));
+        return;
+    }
+    fill_bytes(field, ' ', static_cast<size_t>(width - length));
+    if (length > 0) move_bytes(field + (width - length), text, static_cast<size_t>(length));
+}
+
+// Two digits, tens then units, for n in lowest..99; any other n shows "**".
+inline void put_two_digits(int32_t n, char *out, int32_t lowest) {
+    if (n < lowest || n > 99) {
+        out[0] = out[1] = '*';
+        return;
+    }
+    out[0] = static_cast<char>('0' + n / 10);
+    out[1] = static_cast<char>('0' + n % 10);
+}
 
 // Writes value right-justified in `length` positions, blanks in front.
 // When it does not fit, all positions become "*" and ST_FIELD_OVERFLOW is
