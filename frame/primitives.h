@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bytes.h"
+#include "decimal.h"
 
 namespace calfmt {
 

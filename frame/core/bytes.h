@@ -11,21 +11,6 @@
 
 namespace calfmt {
 
-// "00" "01" ... "99": two digits of n at kDigitPairs + 2 * n.
-inline constexpr char kDigitPairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// " 0" ... " 9" "10" ... "99": n without a leading zero in two positions.
-inline constexpr char kBlankPaddedPairs[201] =
-    " 0 1 2 3 4 5 6 7 8 9101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Two digits of n (0..99).
-inline void put_two(char *out, uint32_t n) { std::memcpy(out, kDigitPairs + 2 * n, 2); }
-
 // Moves n bytes (overlap allowed, as memmove). Every byte is loaded before
 // the first is stored, so an overlapping move is exact.
 inline void move_bytes(char *destination, const char *source, std::size_t n) {
