@@ -16,8 +16,6 @@
 namespace calfmt::host {
 namespace {
 
-constexpr int kRoutinesPerGroup = Host::kRoutinesPerGroup;
-
 // A record the modules walk through: `Bytes / 8` pointer-sized words, zeroed.
 template <std::size_t Bytes>
 struct Record {
