@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "civil.h"
+#include "decimal.h"
 
 namespace calfmt::host::calendar {
 namespace {
@@ -57,15 +58,6 @@ double with_civil(double x, Answer answer) {
     return place(x, day) ? answer(civil_from_days(day)) : kMissing;
 }
 
-// Decimal digits of n, right to left into the end of `end`; returns the start.
-char *put_digits(char *end, uint64_t n) {
-    do {
-        *--end = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    return end;
-}
-
 // Decimal text of the integer part of `value`, cut to `size - 1` characters
 // and terminated; empty when the value is missing.
 void put_number(char *out, std::size_t size, double value) {
@@ -77,8 +69,10 @@ void put_number(char *out, std::size_t size, double value) {
     if (value > -1e18 && value < 1e18) {
         // Exact in 64 bits: the integer part's digits directly (no "-0").
         const int64_t n = static_cast<int64_t>(value);  // toward zero, as trunc
-        char *start = put_digits(digits + sizeof digits, n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n));
-        if (n < 0) *--start = '-';
+        constexpr int32_t kRoom = 20;                    // 18 digits and a sign, with a blank to spare
+        char *start = digits + sizeof digits - kRoom;
+        put_decimal(start, kRoom, n);
+        while (*start == ' ') ++start;
         text = start;
         length = static_cast<std::size_t>(digits + sizeof digits - start);
     } else {
