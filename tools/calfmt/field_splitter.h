@@ -17,7 +17,8 @@ public:
         std::size_t head;
         std::size_t field;
         std::size_t tail;
-        bool closes;  // the field's last byte is in this piece
+        bool closes;   // the field's last byte is in this piece
+        bool reached;  // the line has come as far as the field
     };
 
     // `separator` 0: the whole line is the field, whatever `field` says.
@@ -27,31 +28,38 @@ public:
 
     // The next `n` bytes of the current line; `ends` when the line ends with them.
     Split split(const char *p, std::size_t n, bool ends) {
+        if (separator_ == 0) return {0, n, 0, ends, true};
+        // The count in a local: the caller's byte writes could alias a member.
+        std::size_t seps = seps_;
         std::size_t at = 0;
-        while (seps_ < target_) {
+        for (; seps < target_; ++seps) {
             const char *q = find(p + at, n - at);
-            if (q == nullptr) return {n, 0, 0, false};
+            if (q == nullptr) {
+                seps_ = seps;
+                return {n, 0, 0, false, false};
+            }
             at = static_cast<std::size_t>(q - p) + 1;
-            ++seps_;
         }
-        if (seps_ > target_) return {0, 0, n, false};
-        const char *q = separator_ == 0 ? nullptr : find(p + at, n - at);
-        if (q == nullptr) return {at, n - at, 0, ends};
-        ++seps_;
+        if (seps > target_) return {0, 0, n, false, true};
+        const char *q = find(p + at, n - at);
+        if (q == nullptr) {
+            seps_ = seps;
+            return {at, n - at, 0, ends, true};
+        }
+        seps_ = seps + 1;
         const auto field_end = static_cast<std::size_t>(q - p);
-        return {at, field_end - at, n - field_end, true};
+        return {at, field_end - at, n - field_end, true, true};
     }
 
-    // Whether the current line has come as far as the field.
-    bool reached() const { return seps_ >= target_; }
     // Separators seen in the current line, counted up to the one after the field.
     std::size_t separators() const { return seps_; }
     // The next bytes start a new line.
     void next_line() { seps_ = 0; }
 
 private:
+    // p is never null: a piece lies in a buffer, perhaps at its end.
     const char *find(const char *p, std::size_t n) const {
-        return n == 0 ? nullptr : static_cast<const char *>(std::memchr(p, separator_, n));
+        return static_cast<const char *>(std::memchr(p, separator_, n));
     }
 
     char separator_;

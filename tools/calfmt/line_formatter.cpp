@@ -33,6 +33,58 @@ LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &optio
     : renderer_(renderer), options_(options), append_(options.append && options.separator != 0),
       splitter_(options.separator, options.field) {}
 
+// Copies the text around the field; renders the field where it closes, or
+// after the whole line when appending. A field that lies whole in this text
+// is read where it lies; one in pieces is gathered first.
+bool LineFormatter::text(const char *p, std::size_t n, bool ends, bool header, Buffer &out,
+                         std::vector<LineError> &errors, uint64_t line) {
+    if (header) {
+        out.append(p, n);
+        return true;
+    }
+    const FieldSplitter::Split s = splitter_.split(p, n, ends);
+    const char *field = p + s.head;
+    // Nothing gathered yet (a value too long has gathered its 64 bytes).
+    const bool whole = s.closes && (ends || !append_) && length_ == 0;
+    if (!whole) capture(field, s.field);
+    if (append_) {
+        out.append(p, n);
+        if (ends && s.reached) {
+            out.push(options_.separator);
+            if (whole) {
+                emit_field(field, s.field, out, errors, line);
+            } else {
+                emit(out, errors, line);
+            }
+        }
+    } else {
+        out.append(p, s.head);
+        if (whole) {
+            emit_field(field, s.field, out, errors, line);
+        } else if (s.closes) {
+            emit(out, errors, line);
+        }
+        out.append(field + s.field, s.tail);
+    }
+    return s.reached;
+}
+
+void LineFormatter::end_line(bool crlf, bool header, bool reached, Buffer &out, std::vector<LineError> &errors,
+                             uint64_t line) {
+    const char sep = options_.separator;
+    if (header) {
+        if (sep != 0 && options_.append) {
+            out.push(sep);
+            out.append(options_.header_name);
+        }
+    } else if (!reached) [[unlikely]] {
+        too_few_fields(errors, line);
+    }
+    if (crlf) out.push('\r');
+    out.push('\n');
+    splitter_.next_line();
+}
+
 void LineFormatter::piece(const char *p, std::size_t n, bool ends, bool header, Buffer &out,
                           std::vector<LineError> &errors, uint64_t line) {
     // A CR that closed the previous piece ends the line as CRLF when only
@@ -50,75 +102,34 @@ void LineFormatter::piece(const char *p, std::size_t n, bool ends, bool header, 
         --n;
         (ends ? crlf : cr_held_) = true;
     }
-    text(p, n, ends, header, out, errors, line);
-    if (!ends) return;
-    const char sep = options_.separator;
-    if (header) {
-        if (sep != 0 && options_.append) {
-            out.push(sep);
-            out.append(options_.header_name);
-        }
-    } else if (!splitter_.reached()) {
-        const std::size_t seps = splitter_.separators();
-        errors.push_back({line, std::to_string(seps + 1) + (seps == 0 ? " field" : " fields") + ", field " +
-                                    std::to_string(options_.field) + " asked for"});
-    }
-    if (crlf) out.push('\r');
-    out.push('\n');
-    splitter_.next_line();
-    length_ = 0;
-    too_long_ = false;
+    const bool reached = text(p, n, ends, header, out, errors, line);
+    if (ends) end_line(crlf, header, reached, out, errors, line);
+}
+
+const char *LineFormatter::whole_line(const char *p, const char *end, bool header, Chunk &c, uint64_t line) {
+    const char *newline = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char *stop = newline != nullptr ? newline : end;
+    // What piece() does for a line in one piece, which has no CR held.
+    const bool crlf = stop > p && stop[-1] == '\r';
+    const bool reached = text(p, static_cast<std::size_t>(stop - p) - crlf, true, header, c.output, c.errors, line);
+    end_line(crlf, header, reached, c.output, c.errors, line);
+    return newline != nullptr ? newline + 1 : end;
 }
 
 void LineFormatter::chunk(Chunk &c) {
-    if (c.begin >= c.end) return;
     const char *p = c.input.data() + c.begin;
     const char *const end = c.input.data() + c.end;
-    bool header = c.first_is_header;
     uint64_t line = c.lines;
-    while (p < end) {
-        const char *newline = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char *stop = newline != nullptr ? newline : end;
-        piece(p, static_cast<std::size_t>(stop - p), true, header, c.output, c.errors, line);
-        header = false;
-        ++line;
-        p = newline != nullptr ? newline + 1 : end;
-    }
+    // The header apart, so the loop over the other lines knows they are none.
+    if (c.first_is_header && p < end) p = whole_line(p, end, true, c, line++);
+    while (p < end) p = whole_line(p, end, false, c, line++);
     c.lines = line;
 }
 
-// Copies the text around the field; renders the field where it closes, or
-// after the whole line when appending. A field that lies whole in this text
-// is read where it lies; one in pieces is gathered first.
-void LineFormatter::text(const char *p, std::size_t n, bool ends, bool header, Buffer &out,
-                         std::vector<LineError> &errors, uint64_t line) {
-    if (header) {
-        out.append(p, n);
-        return;
-    }
-    const FieldSplitter::Split s = splitter_.split(p, n, ends);
-    const char *field = p + s.head;
-    const bool whole = s.closes && (ends || !append_) && length_ == 0 && !too_long_;
-    if (!whole) capture(field, s.field);
-    if (append_) {
-        out.append(p, n);
-        if (ends && splitter_.reached()) {
-            out.push(options_.separator);
-            if (whole) {
-                emit_field(field, s.field, out, errors, line);
-            } else {
-                emit(out, errors, line);
-            }
-        }
-    } else {
-        out.append(p, s.head);
-        if (whole) {
-            emit_field(field, s.field, out, errors, line);
-        } else if (s.closes) {
-            emit(out, errors, line);
-        }
-        out.append(field + s.field, s.tail);
-    }
+void LineFormatter::too_few_fields(std::vector<LineError> &errors, uint64_t line) const {
+    const std::size_t seps = splitter_.separators();
+    errors.push_back({line, std::to_string(seps + 1) + (seps == 0 ? " field" : " fields") + ", field " +
+                                std::to_string(options_.field) + " asked for"});
 }
 
 void LineFormatter::capture(const char *p, std::size_t n) {

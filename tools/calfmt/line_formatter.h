@@ -29,8 +29,18 @@ public:
     void chunk(Chunk &c);
 
 private:
-    void text(const char *p, std::size_t n, bool ends, bool header, Buffer &out, std::vector<LineError> &errors,
-              uint64_t line);
+    // Inlined into the loop over a chunk's lines.
+    // Returns whether the line has come as far as the field (a header has).
+    [[gnu::always_inline]] inline bool text(const char *p, std::size_t n, bool ends, bool header, Buffer &out,
+                                            std::vector<LineError> &errors, uint64_t line);
+    // The line at p, up to its newline or `end`; returns where the next begins.
+    [[gnu::always_inline]] inline const char *whole_line(const char *p, const char *end, bool header, Chunk &c,
+                                                         uint64_t line);
+    // The end of a line: a header's appended name or the field count's
+    // check, then the line end as it came.
+    [[gnu::always_inline]] inline void end_line(bool crlf, bool header, bool reached, Buffer &out,
+                                                std::vector<LineError> &errors, uint64_t line);
+    [[gnu::noinline]] void too_few_fields(std::vector<LineError> &errors, uint64_t line) const;
     void capture(const char *p, std::size_t n);
     void emit(Buffer &out, std::vector<LineError> &errors, uint64_t line);
     void emit_field(const char *p, std::size_t n, Buffer &out, std::vector<LineError> &errors, uint64_t line);
