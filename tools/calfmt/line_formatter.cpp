@@ -44,7 +44,8 @@ bool LineFormatter::text(const char *p, std::size_t n, bool ends, bool header, B
     }
     const FieldSplitter::Split s = splitter_.split(p, n, ends);
     const char *field = p + s.head;
-    // Nothing gathered yet (a value too long has gathered its 64 bytes).
+    // Whole: nothing gathered before (a value too long has gathered its 64
+    // bytes), and, when appending, read before the next piece replaces this one.
     const bool whole = s.closes && (ends || !append_) && length_ == 0;
     if (!whole) capture(field, s.field);
     if (append_) {
