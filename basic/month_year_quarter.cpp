@@ -4,11 +4,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "bytes.h"
+#include "decimal.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "period_text.h"
-#include "primitives.h"
 #include "request.h"
 #include "roman_quarters.h"
 
@@ -41,22 +40,6 @@ bool ask_host(calfmt_request *request, int first_service, int second_service, Pa
 
 constexpr int32_t separator_positions(char separator) { return separator != 0 ? 1 : 0; }
 
-// A year of `digits` digits (2: 0..99, 4: 1000..9999) written so that it ends
-// at `end`; returns where it starts, or null (nothing written) for any other
-// year, which the general layout then shows.
-[[gnu::always_inline]] inline char *put_year_digits(int32_t year, int32_t digits, char *end) {
-    const auto u = static_cast<uint32_t>(year);
-    if (digits == 2) {
-        if (u > 99) return nullptr;
-        put_two(end - 2, u);
-        return end - 2;
-    }
-    if (u - 1000 >= 9000) return nullptr;
-    put_two(end - 4, u / 100);
-    put_two(end - 2, u % 100);
-    return end - 4;
-}
-
 // Text: month, separator, year. The year has four digits when the month
 // keeps its two positions beside them; the month's part takes the rest.
 calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
@@ -67,19 +50,11 @@ calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
     const int32_t s = separator_positions(separator);
     const int32_t year_length = request->width >= 6 + s ? 4 : 2;
     const int32_t shown = year_length == 4 ? year : two_digit_year(year);
-    if (request->width >= 2 + s + year_length && static_cast<uint32_t>(month) <= 99) {
-        char *end = put_year_digits(shown, year_length, request->field + request->width);
-        if (end != nullptr) {
-            if (s != 0) *--end = separator;
-            put_two(end - 2, static_cast<uint32_t>(month));
-            fill_bytes(request->field, ' ', static_cast<size_t>(end - 2 - request->field));
-            return ST_OK;
-        }
-    }
     lay_out_within(request->field, request->width, 2 + s + year_length, [&](char *out, int32_t w) {
-        put_two_digits_at_least(month, out, w - year_length - s);
-        if (s != 0) out[w - year_length - 1] = separator;
-        put_two_digits_at_least(shown, out + (w - year_length), year_length);
+        const int32_t month_length = w - year_length - s;
+        (void)put_decimal(out, month_length, month, zero_filled_digits(month, month_length, 2));
+        if (s != 0) out[month_length] = separator;
+        (void)put_decimal(out + (w - year_length), year_length, shown, zero_filled_digits(shown, year_length, 2));
     });
     return ST_OK;
 }
@@ -90,25 +65,13 @@ template <class PutRight>
 [[gnu::always_inline]] inline void lay_out_year_first(char *field, int32_t width, int32_t year, char separator,
                                                       int32_t right_length, PutRight put_right) {
     const int32_t s = separator_positions(separator);
-    // The common case: a two-digit year in two or three positions, or a
-    // four-digit one in four or more, written straight into the field.
-    if (width >= 2 + s + right_length) {
-        const int32_t year_positions = width - s - right_length;
-        const int32_t digits = year_positions >= 4 ? 4 : 2;
-        // The right part first: it may write blanks in front of itself,
-        // where the year and separator then go.
-        put_right(field + (width - right_length));
-        char *end = put_year_digits(digits == 4 ? year : two_digit_year(year), digits, field + year_positions);
-        if (end != nullptr) {
-            fill_bytes(field, ' ', static_cast<size_t>(end - field));
-            if (s != 0) field[year_positions] = separator;
-            return;
-        }
-    }
     lay_out_within(field, width, 2 + s + right_length, [&](char *out, int32_t w) {
         const int32_t year_length = w - s - right_length;
+        // The right part first: it may write blanks in front of itself,
+        // where the year and separator then go.
         put_right(out + (w - right_length));
-        put_two_digits_at_least(year_length >= 4 ? year : two_digit_year(year), out, year_length);
+        const int32_t shown = year_length >= 4 ? year : two_digit_year(year);
+        (void)put_decimal(out, year_length, shown, zero_filled_digits(shown, year_length, 2));
         if (s != 0) out[year_length] = separator;
     });
 }
@@ -119,7 +82,7 @@ calfmt_status fmt_layout_year_month(calfmt_request *request, char separator) {
     if (!ask_host(request, CALFMT_CAL_MONTH, CALFMT_CAL_YEAR, month_year, status)) return status;
     const int32_t month = month_year.first, year = month_year.second;
     lay_out_year_first(request->field, request->width, year, separator, 2,
-                       [month](char *at) { put_two_digits_at_least(month, at, 2); });
+                       [month](char *at) { (void)put_decimal(at, 2, month, zero_filled_digits(month, 2, 2)); });
     return ST_OK;
 }
 

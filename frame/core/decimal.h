@@ -87,6 +87,14 @@ namespace detail {
         put_two(out + width - 2, static_cast<uint32_t>(u % 100));
         return true;
     }
+    // Three digits (days of the year), and numbers below 100 zero-filled to
+    // three: what gets here below 100 asked for three digits.
+    if (u <= 999 && width >= 3 && min_digits <= 3) {
+        fill_bytes(out, ' ', static_cast<std::size_t>(width - 3));
+        out[width - 3] = static_cast<char>('0' + u / 100);
+        put_two(out + width - 2, static_cast<uint32_t>(u % 100));
+        return true;
+    }
     return detail::put_decimal_general(out, width, value, min_digits);
 }
 
