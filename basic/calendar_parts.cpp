@@ -91,8 +91,9 @@ calfmt_status fmt_ordinal_date(calfmt_request *request) {
     if (width >= kFullOrdinalWidth && u - 1000000 < 9000000) {
         // yyyyddd of a four-digit year, the common case: the year, then the
         // day of the year in three digits, each a few stores.
-        (void)put_decimal(field, width - 3, u / 1000);
-        (void)put_decimal(field + (width - 3), 3, u % 1000, 3);
+        const uint32_t year = u / 1000;
+        (void)put_decimal(field, width - 3, year);
+        (void)put_decimal(field + (width - 3), 3, u - year * 1000, 3);
         return ST_OK;
     }
     put_part(field, width, n, zero_filled_digits(n, width, kOrdinalDigits));

@@ -95,6 +95,12 @@ namespace detail {
         put_two(out + width - 2, static_cast<uint32_t>(u % 100));
         return true;
     }
+    // One digit in a single position (weekdays, quarters at width 1).
+    if (u <= 9 && width >= 1 && min_digits <= 1) {
+        fill_bytes(out, ' ', static_cast<std::size_t>(width - 1));
+        out[width - 1] = static_cast<char>('0' + u);
+        return true;
+    }
     return detail::put_decimal_general(out, width, value, min_digits);
 }
 
