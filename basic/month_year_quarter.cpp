@@ -40,22 +40,32 @@ bool ask_host(calfmt_request *request, int first_service, int second_service, Pa
 
 constexpr int32_t separator_positions(char separator) { return separator != 0 ? 1 : 0; }
 
-// Text: month, separator, year. The year has four digits when the month
-// keeps its two positions beside them; the month's part takes the rest.
+// Text: month, separator, year in `year_length` positions; the month's part
+// takes the rest. The year's length is a constant of each copy, so its digits
+// take a few stores.
+template <int32_t year_length>
+[[gnu::always_inline]] inline void lay_out_month_year(char *field, int32_t width, int32_t month, int32_t year,
+                                                      char separator) {
+    const int32_t s = separator_positions(separator);
+    lay_out_within(field, width, 2 + s + year_length, [&](char *out, int32_t w) {
+        const int32_t month_length = w - year_length - s;
+        (void)put_decimal(out, month_length, month, zero_filled_digits(month, month_length, 2));
+        if (s != 0) out[month_length] = separator;
+        (void)put_decimal(out + (w - year_length), year_length, year, zero_filled_digits(year, year_length, 2));
+    });
+}
+
+// The year has four digits when the month keeps its two positions beside them.
 calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
     Parts year_month;
     calfmt_status status;
     if (!ask_host(request, CALFMT_CAL_YEAR, CALFMT_CAL_MONTH, year_month, status)) return status;
     const int32_t year = year_month.first, month = year_month.second;
-    const int32_t s = separator_positions(separator);
-    const int32_t year_length = request->width >= 6 + s ? 4 : 2;
-    const int32_t shown = year_length == 4 ? year : two_digit_year(year);
-    lay_out_within(request->field, request->width, 2 + s + year_length, [&](char *out, int32_t w) {
-        const int32_t month_length = w - year_length - s;
-        (void)put_decimal(out, month_length, month, zero_filled_digits(month, month_length, 2));
-        if (s != 0) out[month_length] = separator;
-        (void)put_decimal(out + (w - year_length), year_length, shown, zero_filled_digits(shown, year_length, 2));
-    });
+    if (request->width >= 6 + separator_positions(separator)) {
+        lay_out_month_year<4>(request->field, request->width, month, year, separator);
+    } else {
+        lay_out_month_year<2>(request->field, request->width, month, two_digit_year(year), separator);
+    }
     return ST_OK;
 }
 
