@@ -47,7 +47,7 @@ template <int32_t year_length>
 [[gnu::always_inline]] inline void lay_out_month_year(char *field, int32_t width, int32_t month, int32_t year,
                                                       char separator) {
     const int32_t s = separator_positions(separator);
-    lay_out_within(field, width, 2 + s + year_length, [&](char *out, int32_t w) {
+    lay_out_within(field, width, 2 + s + year_length, [&](char *out, int32_t w) __attribute__((always_inline)) {
         const int32_t month_length = w - year_length - s;
         (void)put_decimal(out, month_length, month, zero_filled_digits(month, month_length, 2));
         if (s != 0) out[month_length] = separator;
@@ -75,7 +75,7 @@ template <class PutRight>
 [[gnu::always_inline]] inline void lay_out_year_first(char *field, int32_t width, int32_t year, char separator,
                                                       int32_t right_length, PutRight put_right) {
     const int32_t s = separator_positions(separator);
-    lay_out_within(field, width, 2 + s + right_length, [&](char *out, int32_t w) {
+    lay_out_within(field, width, 2 + s + right_length, [&](char *out, int32_t w) __attribute__((always_inline)) {
         const int32_t year_length = w - s - right_length;
         // The right part first: it may write blanks in front of itself,
         // where the year and separator then go.
@@ -109,6 +109,10 @@ calfmt_status fmt_layout_year_quarter(calfmt_request *request, char separator) {
     return ST_OK;
 }
 
+// A numeral's length, 0 to 3; the mask changes none of them and lets the
+// compiler see the year's room never exceeds the work area of a narrow field.
+constexpr int32_t roman_length(std::string_view numeral) { return static_cast<int32_t>(numeral.size() & 3); }
+
 // The numeral's length moves the point where the year gets four digits: at
 // one width the year may be full for quarter I and cut for quarter III. A
 // quarter without a numeral leaves the year the whole text.
@@ -118,7 +122,7 @@ calfmt_status fmt_layout_year_quarter_roman(calfmt_request *request, char separa
     if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
     const int32_t quarter = quarter_year.first, year = quarter_year.second;
     const std::string_view numeral = roman_quarter(quarter);
-    lay_out_year_first(request->field, request->width, year, separator, static_cast<int32_t>(numeral.size()),
+    lay_out_year_first(request->field, request->width, year, separator, roman_length(numeral),
                        [&numeral, quarter](char *at) {
                            // One fixed-size copy whatever the numeral's length; its
                            // blanks land where the year and separator go next.

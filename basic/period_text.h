@@ -25,13 +25,18 @@ inline constexpr int32_t kNarrowestLayout = 8;
 // positions for every part to have its room. A narrower field (a width the
 // host did not validate) shows the rightmost characters of the text laid out
 // at that narrowest width; a field of zero or fewer positions shows nothing.
-// The layout is called from one place, so it is inlined into its routine.
+// Callers mark their layout always_inline: both calls then become straight
+// code in the routine, the common one first.
 template <class LayOut>
 [[gnu::always_inline]] inline void lay_out_within(char *field, int32_t width, int32_t narrowest, LayOut lay_out) {
+    if (width >= narrowest) [[likely]] {
+        lay_out(field, width);
+        return;
+    }
+    if (width <= 0) return;
     char work[kNarrowestLayout];
-    const bool narrow = width < narrowest;
-    lay_out(narrow ? work : field, narrow ? narrowest : width);
-    if (narrow && width > 0) std::memcpy(field, work + (narrowest - width), static_cast<std::size_t>(width));
+    lay_out(work, narrowest);
+    std::memcpy(field, work + (narrowest - width), static_cast<std::size_t>(width));
 }
 
 }  // namespace calfmt
