@@ -1,10 +1,9 @@
 #include "calendar_parts.h"
 
-#include <cstring>
-
-#include "bytes.h"
+#include "decimal.h"
 #include "host_services.h"
 #include "numbers.h"
+#include "period_text.h"
 #include "primitives.h"
 #include "request.h"
 
@@ -36,12 +35,23 @@ int32_t part_of(int service, const calfmt_request &request) {
     return trunc_int(host_calendar(service, *request.value));
 }
 
-int32_t min32(int32_t a, int32_t b) { return a < b ? a : b; }
+constexpr int32_t min32(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // Replaces every blank of the last `count` positions of the field by "0".
 void zero_fill_tail(char *field, int32_t width, int32_t count) {
     const int32_t n = min32(width, count);
     if (n > 0) replace_byte(field + (width - n), n, '0', ' ');
+}
+
+// A part right-aligned over `width` positions with at least `min_digits`
+// digits; a part the host could not give (kNoPart) shows asterisks at any
+// width, even where its digits would fit.
+[[gnu::always_inline]] inline void put_part(char *field, int32_t width, int32_t part, int32_t min_digits = 1) {
+    if (part == kNoPart) [[unlikely]] {
+        fill(field, width, '*');
+        return;
+    }
+    (void)put_decimal(field, width, part, min_digits);
 }
 
 // Month or weekday over the whole width; at width 1 a month is its character.
@@ -57,38 +67,16 @@ calfmt_status render_counted_part(calfmt_request *request, int service, const ch
         request->field[0] = n >= 0 && n <= kLastMonthCharacter ? characters[n] : '*';
         return ST_OK;
     }
-    put_part_number(n, request->field, request->width);
+    put_part(request->field, request->width, n);
     return ST_OK;
 }
 
 }  // namespace
 
-void put_part_number(int32_t part, char *field, int32_t width) {
-    // Parts of up to three digits, the common case, take a few stores.
-    const auto u = static_cast<uint32_t>(part);
-    if (u <= 99 && width >= 2) {
-        fill_bytes(field, ' ', static_cast<size_t>(width - 2));
-        // From a table: a branch on u < 10 would be mispredicted for days and months.
-        std::memcpy(field + width - 2, kBlankPaddedPairs + 2 * u, 2);
-        return;
-    }
-    if (u - 100 < 900 && width >= 3) {
-        fill_bytes(field, ' ', static_cast<size_t>(width - 3));
-        field[width - 3] = static_cast<char>('0' + u / 100);
-        put_two(field + width - 2, u % 100);
-        return;
-    }
-    if (part == kNoPart) {
-        fill(field, width, '*');
-        return;
-    }
-    (void)put_int(part, field, width);
-}
-
 calfmt_status fmt_day_of_month(calfmt_request *request) {
     calfmt_status status;
     if (!begin_render(request, kDayOfMonthBounds, status)) return status;
-    put_part_number(part_of(CALFMT_CAL_DAY_OF_MONTH, *request), request->field, request->width);
+    put_part(request->field, request->width, part_of(CALFMT_CAL_DAY_OF_MONTH, *request));
     return ST_OK;
 }
 
@@ -99,18 +87,18 @@ calfmt_status fmt_ordinal_date(calfmt_request *request) {
     const int32_t width = request->width;
     if (width < kFullOrdinalWidth && n != kNoPart) n %= 100000;
     const auto u = static_cast<uint32_t>(n);
+    char *const field = request->field;
     if (width >= kFullOrdinalWidth && u - 1000000 < 9000000) {
-        // yyyyddd of a four-digit year: seven digits, blanks in front.
-        char *const end = request->field + width;
-        fill_bytes(request->field, ' ', static_cast<size_t>(width - 7));
-        put_two(end - 7, u / 100000);
-        put_two(end - 5, u / 1000 % 100);
-        end[-3] = static_cast<char>('0' + u % 1000 / 100);
-        put_two(end - 2, u % 100);
+        // yyyyddd of a four-digit year, the common case: the year, then the
+        // day of the year in three digits, each a few stores.
+        const uint32_t year = u / 1000;
+        (void)put_decimal(field, width - 3, year);
+        (void)put_decimal(field + (width - 3), 3, u - year * 1000, 3);
         return ST_OK;
     }
-    put_part_number(n, request->field, width);
-    zero_fill_tail(request->field, width, kOrdinalDigits);
+    put_part(field, width, n, zero_filled_digits(n, width, kOrdinalDigits));
+    // A negative answer gets its zeros between the blanks and its sign ("000-5").
+    if (n < 0) zero_fill_tail(field, width, kOrdinalDigits);
     return ST_OK;
 }
 
@@ -119,7 +107,7 @@ calfmt_status fmt_day_of_year(calfmt_request *request) {
     if (!begin_render(request, kDayOfYearBounds, status)) return status;
     int32_t n = part_of(CALFMT_CAL_ORDINAL, *request);
     if (n != kNoPart) n %= 1000;
-    put_part_number(n, request->field, request->width);
+    put_part(request->field, request->width, n);
     return ST_OK;
 }
 
@@ -146,10 +134,9 @@ calfmt_status fmt_year_number(calfmt_request *request) {
     }
     int32_t n = trunc_int(year);
     if (width <= kTwoDigitYearWidths) n = two_digit_year(n);
-    put_part_number(n, request->field, width);
     // Years 0 to 9 (and two-digit years 00 to 09) keep two digits. A negative
     // year keeps its sign.
-    if (n >= 0 && n <= 9 && width >= 2) request->field[width - 2] = '0';
+    put_part(request->field, width, n, zero_filled_digits(n, width, 2));
     return ST_OK;
 }
 
@@ -167,8 +154,7 @@ calfmt_status fmt_year_quarter_q(calfmt_request *request) {
     if (width >= 1) field[width - 1] = quarter >= 0 && quarter <= 9 ? static_cast<char>('0' + quarter) : '*';
     if (width >= 2) field[width - 2] = 'Q';
     if (width >= 3) {
-        put_part_number(year, field, width - 2);
-        zero_fill_tail(field, width - 2, 2);
+        put_part(field, width - 2, year, zero_filled_digits(year, width - 2, 2));
     }
     return ST_OK;
 }

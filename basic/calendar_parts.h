@@ -3,8 +3,6 @@
 
 #include <calfmt/calfmt.h>
 
-#include <cstdint>
-
 namespace calfmt {
 
 calfmt_status fmt_day_of_month(calfmt_request *request);
@@ -14,9 +12,5 @@ calfmt_status fmt_month_number(calfmt_request *request);
 calfmt_status fmt_weekday_number(calfmt_request *request);
 calfmt_status fmt_year_number(calfmt_request *request);
 calfmt_status fmt_year_quarter_q(calfmt_request *request);
-
-// A part right-justified over `width` positions; a part the host could not
-// give (kNoPart) shows asterisks at any width, even where its digits would fit.
-void put_part_number(int32_t part, char *field, int32_t width);
 
 }  // namespace calfmt

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "decimal.h"
 #include "host_services.h"
 #include "numbers.h"
-#include "primitives.h"
 #include "request.h"
 
 namespace calfmt {
@@ -75,12 +75,15 @@ calfmt_status fmt_era_date(calfmt_request *request) {
     const char *layout = kLayouts[width < kWidestLayout ? (width > 0 ? width : 0) : kWidestLayout];
     char text[10];
     int32_t length = 0;
+    // Two digits of a part in 1..99; any other (nought, negative, beyond two
+    // digits, none at all) shows "**", as kNoPart does.
+    const auto put_pair = [&](int32_t n) { (void)put_decimal(text + length, 2, n >= 1 ? n : kNoPart, 2); };
     for (; *layout != '\0'; ++layout) {
         switch (*layout) {
             case 'E': text[length++] = era->initial; continue;
-            case 'Y': put_two_digits(era_year, text + length, 1); break;
-            case 'M': put_two_digits(trunc_int(month), text + length, 1); break;
-            case 'D': put_two_digits(trunc_int(day_of_month), text + length, 1); break;
+            case 'Y': put_pair(era_year); break;
+            case 'M': put_pair(trunc_int(month)); break;
+            case 'D': put_pair(trunc_int(day_of_month)); break;
             default: text[length++] = *layout; continue;
         }
         length += 2;

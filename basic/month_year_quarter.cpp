@@ -4,11 +4,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "bytes.h"
+#include "decimal.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "period_text.h"
-#include "primitives.h"
 #include "request.h"
 #include "roman_quarters.h"
 
@@ -41,46 +40,32 @@ bool ask_host(calfmt_request *request, int first_service, int second_service, Pa
 
 constexpr int32_t separator_positions(char separator) { return separator != 0 ? 1 : 0; }
 
-// A year of `digits` digits (2: 0..99, 4: 1000..9999) written so that it ends
-// at `end`; returns where it starts, or null (nothing written) for any other
-// year, which the general layout then shows.
-[[gnu::always_inline]] inline char *put_year_digits(int32_t year, int32_t digits, char *end) {
-    const auto u = static_cast<uint32_t>(year);
-    if (digits == 2) {
-        if (u > 99) return nullptr;
-        put_two(end - 2, u);
-        return end - 2;
-    }
-    if (u - 1000 >= 9000) return nullptr;
-    put_two(end - 4, u / 100);
-    put_two(end - 2, u % 100);
-    return end - 4;
+// Text: month, separator, year in `year_length` positions; the month's part
+// takes the rest. The year's length is a constant of each copy, so its digits
+// take a few stores.
+template <int32_t year_length>
+[[gnu::always_inline]] inline void lay_out_month_year(char *field, int32_t width, int32_t month, int32_t year,
+                                                      char separator) {
+    const int32_t s = separator_positions(separator);
+    lay_out_within(field, width, 2 + s + year_length, [&](char *out, int32_t w) __attribute__((always_inline)) {
+        const int32_t month_length = w - year_length - s;
+        (void)put_decimal(out, month_length, month, zero_filled_digits(month, month_length, 2));
+        if (s != 0) out[month_length] = separator;
+        (void)put_decimal(out + (w - year_length), year_length, year, zero_filled_digits(year, year_length, 2));
+    });
 }
 
-// Text: month, separator, year. The year has four digits when the month
-// keeps its two positions beside them; the month's part takes the rest.
+// The year has four digits when the month keeps its two positions beside them.
 calfmt_status fmt_layout_month_year(calfmt_request *request, char separator) {
     Parts year_month;
     calfmt_status status;
     if (!ask_host(request, CALFMT_CAL_YEAR, CALFMT_CAL_MONTH, year_month, status)) return status;
     const int32_t year = year_month.first, month = year_month.second;
-    const int32_t s = separator_positions(separator);
-    const int32_t year_length = request->width >= 6 + s ? 4 : 2;
-    const int32_t shown = year_length == 4 ? year : two_digit_year(year);
-    if (request->width >= 2 + s + year_length && static_cast<uint32_t>(month) <= 99) {
-        char *end = put_year_digits(shown, year_length, request->field + request->width);
-        if (end != nullptr) {
-            if (s != 0) *--end = separator;
-            put_two(end - 2, static_cast<uint32_t>(month));
-            fill_bytes(request->field, ' ', static_cast<size_t>(end - 2 - request->field));
-            return ST_OK;
-        }
+    if (request->width >= 6 + separator_positions(separator)) {
+        lay_out_month_year<4>(request->field, request->width, month, year, separator);
+    } else {
+        lay_out_month_year<2>(request->field, request->width, month, two_digit_year(year), separator);
     }
-    lay_out_within(request->field, request->width, 2 + s + year_length, [&](char *out, int32_t w) {
-        put_two_digits_at_least(month, out, w - year_length - s);
-        if (s != 0) out[w - year_length - 1] = separator;
-        put_two_digits_at_least(shown, out + (w - year_length), year_length);
-    });
     return ST_OK;
 }
 
@@ -90,25 +75,13 @@ template <class PutRight>
 [[gnu::always_inline]] inline void lay_out_year_first(char *field, int32_t width, int32_t year, char separator,
                                                       int32_t right_length, PutRight put_right) {
     const int32_t s = separator_positions(separator);
-    // The common case: a two-digit year in two or three positions, or a
-    // four-digit one in four or more, written straight into the field.
-    if (width >= 2 + s + right_length) {
-        const int32_t year_positions = width - s - right_length;
-        const int32_t digits = year_positions >= 4 ? 4 : 2;
+    lay_out_within(field, width, 2 + s + right_length, [&](char *out, int32_t w) __attribute__((always_inline)) {
+        const int32_t year_length = w - s - right_length;
         // The right part first: it may write blanks in front of itself,
         // where the year and separator then go.
-        put_right(field + (width - right_length));
-        char *end = put_year_digits(digits == 4 ? year : two_digit_year(year), digits, field + year_positions);
-        if (end != nullptr) {
-            fill_bytes(field, ' ', static_cast<size_t>(end - field));
-            if (s != 0) field[year_positions] = separator;
-            return;
-        }
-    }
-    lay_out_within(field, width, 2 + s + right_length, [&](char *out, int32_t w) {
-        const int32_t year_length = w - s - right_length;
         put_right(out + (w - right_length));
-        put_two_digits_at_least(year_length >= 4 ? year : two_digit_year(year), out, year_length);
+        const int32_t shown = year_length >= 4 ? year : two_digit_year(year);
+        (void)put_decimal(out, year_length, shown, zero_filled_digits(shown, year_length, 2));
         if (s != 0) out[year_length] = separator;
     });
 }
@@ -119,7 +92,7 @@ calfmt_status fmt_layout_year_month(calfmt_request *request, char separator) {
     if (!ask_host(request, CALFMT_CAL_MONTH, CALFMT_CAL_YEAR, month_year, status)) return status;
     const int32_t month = month_year.first, year = month_year.second;
     lay_out_year_first(request->field, request->width, year, separator, 2,
-                       [month](char *at) { put_two_digits_at_least(month, at, 2); });
+                       [month](char *at) { (void)put_decimal(at, 2, month, zero_filled_digits(month, 2, 2)); });
     return ST_OK;
 }
 
@@ -136,6 +109,10 @@ calfmt_status fmt_layout_year_quarter(calfmt_request *request, char separator) {
     return ST_OK;
 }
 
+// A numeral's length, 0 to 3; the mask changes none of them and lets the
+// compiler see the year's room never exceeds the work area of a narrow field.
+constexpr int32_t roman_length(std::string_view numeral) { return static_cast<int32_t>(numeral.size() & 3); }
+
 // The numeral's length moves the point where the year gets four digits: at
 // one width the year may be full for quarter I and cut for quarter III. A
 // quarter without a numeral leaves the year the whole text.
@@ -145,7 +122,7 @@ calfmt_status fmt_layout_year_quarter_roman(calfmt_request *request, char separa
     if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
     const int32_t quarter = quarter_year.first, year = quarter_year.second;
     const std::string_view numeral = roman_quarter(quarter);
-    lay_out_year_first(request->field, request->width, year, separator, static_cast<int32_t>(numeral.size()),
+    lay_out_year_first(request->field, request->width, year, separator, roman_length(numeral),
                        [&numeral, quarter](char *at) {
                            // One fixed-size copy whatever the numeral's length; its
                            // blanks land where the year and separator go next.

@@ -6,11 +6,6 @@
 
 namespace calfmt {
 
-// Lays out three parts, read left to right, in `width` positions of `field`;
-// separator 0 means none. Always returns 0.
-int fmt_layout_three_parts(double first, double second, double third, int width, char separator,
-                           char *field);
-
 calfmt_status fmt_day_month_year_slash(calfmt_request *request);
 calfmt_status fmt_day_month_year_blank(calfmt_request *request);
 calfmt_status fmt_day_month_year_colon(calfmt_request *request);

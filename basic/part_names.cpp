@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bytes.h"
-#include "calendar_parts.h"
+#include "decimal.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "primitives.h"
@@ -79,7 +79,8 @@ calfmt_status fmt_quarter_number(calfmt_request *request) {
     calfmt_status status;
     int32_t quarter;
     if (!quarter_of(request, kQuarterNumberBounds, status, quarter)) return status;
-    put_part_number(quarter, request->field, request->width);
+    // Never kNoPart here: quarter_of has shown that as asterisks.
+    (void)put_decimal(request->field, request->width, quarter);
     return ST_OK;
 }
 

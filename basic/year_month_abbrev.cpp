@@ -2,12 +2,12 @@
 // and a date check of its own.
 #include <cstdint>
 
+#include "decimal.h"
 #include "host_services.h"
 #include "month_abbrev.h"
 #include "month_year_quarter.h"
 #include "numbers.h"
 #include "period_text.h"
-#include "primitives.h"
 #include "request.h"
 #include "split_date.h"
 
@@ -54,8 +54,8 @@ calfmt_status fmt_year_month_abbrev(calfmt_request *request) {
     const int32_t width = request->width;
     const int32_t y = trunc_int(year);
     const int32_t shown = width < kFullYearWidth ? two_digit_year(y) : full_year(y);
-    lay_out_within(request->field, width, 2 + kAbbrevLength, [&](char *out, int32_t w) {
-        put_two_digits_at_least(shown, out, w - kAbbrevLength);
+    lay_out_within(request->field, width, 2 + kAbbrevLength, [&](char *out, int32_t w) __attribute__((always_inline)) {
+        (void)put_decimal(out, w - kAbbrevLength, shown, zero_filled_digits(shown, w - kAbbrevLength, 2));
         put_month_abbrev(table, month, out + (w - kAbbrevLength), '*');
     });
     request->output_length = width;

@@ -13,36 +13,6 @@ void copy_padded(const char *source, int32_t source_length, char *destination, i
     fill_bytes(destination + n, ' ', static_cast<size_t>(length - n));
 }
 
-calfmt_status put_int(int32_t value, char *destination, int32_t length) {
-    if (length <= 0) return ST_FIELD_OVERFLOW;
-    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    // Digits of the magnitude (1..10) and the positions the text needs.
-    int32_t digits = 1;
-    for (uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
-    const int32_t needed = digits + (value < 0 ? 1 : 0);
-    if (needed > length) {
-        fill_bytes(destination, '*', static_cast<size_t>(length));
-        return ST_FIELD_OVERFLOW;
-    }
-    // Right to left, two digits at a time, straight into the field.
-    char *cursor = destination + length;
-    uint32_t rest = magnitude;
-    while (rest >= 100) {
-        cursor -= 2;
-        put_two(cursor, rest % 100);
-        rest /= 100;
-    }
-    if (rest >= 10) {
-        cursor -= 2;
-        put_two(cursor, rest);
-    } else {
-        *--cursor = static_cast<char>('0' + rest);
-    }
-    if (value < 0) *--cursor = '-';
-    fill_bytes(destination, ' ', static_cast<size_t>(cursor - destination));
-    return ST_OK;
-}
-
 void justify(char *field, int32_t length, char letter, int32_t *text_length, int32_t *text_start) {
     int32_t first = 0;
     while (first < length && field[first] == ' ') ++first;

@@ -1,4 +1,4 @@
-// The five field text primitives. A field is a pointer and a signed length,
+// The field text primitives. A field is a pointer and a signed length,
 // never zero-terminated; a length of zero or less is an empty field. No
 // primitive writes outside [field, field + length).
 #pragma once
@@ -28,20 +28,18 @@ inline void copy_right(const char *text, int32_t length, char *field, int32_t wi
     if (length > 0) move_bytes(field + (width - length), text, static_cast<size_t>(length));
 }
 
-// Two digits, tens then units, for n in lowest..99; any other n shows "**".
+// Thin compatibility for the last callers, month_abbrev.cpp and
+// date_part_texts.cpp: both go once those write with put_decimal.
 inline void put_two_digits(int32_t n, char *out, int32_t lowest) {
     if (n < lowest || n > 99) {
         out[0] = out[1] = '*';
         return;
     }
-    out[0] = static_cast<char>('0' + n / 10);
-    out[1] = static_cast<char>('0' + n % 10);
+    put_two(out, static_cast<uint32_t>(n));
 }
-
-// Writes value right-justified in `length` positions, blanks in front.
-// When it does not fit, all positions become "*" and ST_FIELD_OVERFLOW is
-// returned; a length of zero or less writes nothing and overflows.
-calfmt_status put_int(int32_t value, char *destination, int32_t length);
+inline calfmt_status put_int(int32_t value, char *destination, int32_t length) {
+    return put_decimal(destination, length, value) ? ST_OK : ST_FIELD_OVERFLOW;
+}
 
 // Moves the text (first to last non-blank) to the left ('L'), centre ('C',
 // an odd spare position to the right) or right ('R'), either case; any other

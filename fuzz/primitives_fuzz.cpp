@@ -1,8 +1,8 @@
-// Fuzzes the five field text primitives in a guarded buffer and checks each
-// result against a plain model written from the rules: the copy pads with
-// blanks, the integer fits or turns to asterisks, the justified text keeps
-// its characters, the search finds the first match, the replacement leaves
-// no target behind.
+// Fuzzes the field text primitives and the decimal writer in a guarded buffer
+// and checks each result against a plain model written from the rules: the
+// copy pads with blanks, the number fits (zero-filled to its least digits) or
+// turns to asterisks, the justified text keeps its characters, the search
+// finds the first match, the replacement leaves no target behind.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -78,20 +78,27 @@ void fuzz_copy(FuzzedDataProvider &in) {
     b.check_outside();
 }
 
-void fuzz_put_int(FuzzedDataProvider &in) {
-    const int32_t value = in.ConsumeIntegral<int32_t>();
-    const int length = in.ConsumeIntegralInRange(-4, 16);
+void fuzz_put_decimal(FuzzedDataProvider &in) {
+    // Mostly numbers near the short roads (up to four digits), sometimes any.
+    const int64_t value =
+        in.ConsumeBool() ? in.ConsumeIntegralInRange<int64_t>(-1100, 11000) : in.ConsumeIntegral<int64_t>();
+    const int length = in.ConsumeIntegralInRange(-4, 24);
+    const int32_t min_digits = in.ConsumeIntegralInRange(-2, 24);
     Buffer b(std::string(), length);
-    const calfmt_status status = calfmt::put_int(value, b.field(), length);
-    const std::string digits = std::to_string(static_cast<int64_t>(value));
+    const bool fits = calfmt::put_decimal(b.field(), length, value, min_digits);
+    const uint64_t magnitude = value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string text = std::to_string(magnitude);
+    if (static_cast<int32_t>(text.size()) < min_digits)
+        text.insert(0, static_cast<size_t>(min_digits) - text.size(), '0');
+    if (value < 0) text.insert(0, 1, '-');
     if (length <= 0) {
-        check(status == ST_FIELD_OVERFLOW);
-    } else if (static_cast<int>(digits.size()) > length) {
-        check(status == ST_FIELD_OVERFLOW);
+        check(!fits);
+    } else if (static_cast<int>(text.size()) > length) {
+        check(!fits);
         check(b.text(length) == std::string(static_cast<size_t>(length), '*'));
     } else {
-        check(status == ST_OK);
-        check(b.text(length) == std::string(static_cast<size_t>(length) - digits.size(), ' ') + digits);
+        check(fits);
+        check(b.text(length) == std::string(static_cast<size_t>(length) - text.size(), ' ') + text);
     }
     b.check_outside();
 }
@@ -174,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider in(data, size);
     switch (in.ConsumeIntegralInRange(0, 4)) {
     case 0: fuzz_copy(in); break;
-    case 1: fuzz_put_int(in); break;
+    case 1: fuzz_put_decimal(in); break;
     case 2: fuzz_justify(in); break;
     case 3: fuzz_find(in); break;
     default: fuzz_replace(in); break;

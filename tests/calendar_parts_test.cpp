@@ -266,9 +266,18 @@ TEST_F(CalendarPartsTest, OddHostAnswersAndWidths) {
          "************"},
         {"era month 100, day missing", kEraDate, 10, split(2024, 100, kNaN), ST_OK, "R.06/**/**"},
         {"era year beyond 32 bits", kEraDate, 10, split(1e300, 3, 7), ST_OK, "R.**/03/07"},
+        {"era year 0", kEraDate, 10, split(2018, 3, 7), ST_OK, "R.**/03/07"},
+        {"era day 0", kEraDate, 10, split(2024, 3, 0), ST_OK, "R.06/03/**"},
+        // The ordinal date's last five positions are zero-filled whatever the answer.
+        {"ordinal date of year 0", kOrdinal, 7, answer(CALFMT_CAL_ORDINAL, 66), ST_OK, "  00066"},
+        {"negative ordinal date", kOrdinal, 7, answer(CALFMT_CAL_ORDINAL, -5), ST_OK, "  000-5"},
+        {"day of year 366", kDayOfYear, 5, answer(CALFMT_CAL_ORDINAL, 2024366), ST_OK, "  366"},
+        {"year 5 keeps two digits", kYearNumber, 4, answer(CALFMT_CAL_YEAR, 5), ST_OK, "  05"},
         // Widths no validation would let through.
         {"year number at width 1", kYearNumber, 1, ordinary, ST_OK, "*"},
         {"year 2005 at width 1", kYearNumber, 1, answer(CALFMT_CAL_YEAR, 2005), ST_OK, "5"},
+        {"year 5 at width 1", kYearNumber, 1, answer(CALFMT_CAL_YEAR, 5), ST_OK, "5"},
+        {"quarter at width 1", kQuarterNumber, 1, ordinary, ST_OK, "1"},
         {"ordinal date at width 3", kOrdinal, 3, ordinary, ST_OK, "***"},
         {"ordinal date at width 9", kOrdinal, 9, ordinary, ST_OK, "  2024067"},
         {"day of month at width 1", kDayOfMonth, 1, ordinary, ST_OK, "7"},

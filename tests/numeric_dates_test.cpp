@@ -155,6 +155,12 @@ TEST_F(NumericDatesTest, OddHostAnswersNeverReachOutsideTheField) {
     kernel.override_split([](double *y, double *m, double *d, double) { *y = kNaN; *m = 3; *d = 1e300; });
     EXPECT_EQ(call(3, k7Mar2024, 10).field, "  **/03/**");
     EXPECT_EQ(call(42, k7Mar2024, 8).field, "**-03-**");
+    // Up to 99 a part has two positions: a negative one shows "0" over its
+    // sign. Beyond, it has four, blanks in front.
+    kernel.override_split([](double *y, double *m, double *d, double) { *y = 2024; *m = -5; *d = -12; });
+    EXPECT_EQ(call(3, k7Mar2024, 10).field, "0*/05/2024");
+    kernel.override_split([](double *y, double *m, double *d, double) { *y = 999; *m = 3; *d = 7; });
+    EXPECT_EQ(call(42, k7Mar2024, 10).field, " 999-03-07");
 }
 
 }  // namespace

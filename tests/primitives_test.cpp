@@ -1,11 +1,13 @@
-// The five field text primitives, called directly. Every case runs in a
-// buffer with guard bytes on both sides, so a write outside the field shows.
+// The field text primitives and the decimal writer, called directly. Every
+// case runs in a buffer with guard bytes on both sides, so a write outside
+// the field shows.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "primitives.h"
 
@@ -107,54 +109,111 @@ TEST(CopyPadded, OverlappingRunsMoveLikeMemmove) {
     }
 }
 
-// ---- Integer primitive ----
+// ---- The decimal writer ----
 
-struct IntCase {
-    int32_t value;
-    int32_t length;
+struct DecimalCase {
+    int64_t value;
+    int32_t width;
+    int32_t min_digits;
     const char *want;
-    calfmt_status status;
 };
 
-TEST(PutInt, RightJustifiesOrFillsWithAsterisks) {
-    const IntCase cases[] = {
-        {0, 1, "0", ST_OK},
-        {7, 3, "  7", ST_OK},
-        {12, 1, "*", ST_FIELD_OVERFLOW},
-        {12, 2, "12", ST_OK},
-        {100, 3, "100", ST_OK},
-        {100, 2, "**", ST_FIELD_OVERFLOW},
-        {-5, 2, "-5", ST_OK},
-        {-5, 4, "  -5", ST_OK},
-        {-5, 1, "*", ST_FIELD_OVERFLOW},
-        {-123, 3, "***", ST_FIELD_OVERFLOW},  // the minus needs a fourth position
-        {-123, 4, "-123", ST_OK},
-        {2147483647, 10, "2147483647", ST_OK},
-        {2147483647, 9, "*********", ST_FIELD_OVERFLOW},
-        {2147483647, 12, "  2147483647", ST_OK},
-        {INT32_MIN, 11, "-2147483648", ST_OK},
-        {INT32_MIN, 10, "**********", ST_FIELD_OVERFLOW},
-        {INT32_MIN, 12, " -2147483648", ST_OK},
-        {-1, 2, "-1", ST_OK},
-        {-10, 2, "**", ST_FIELD_OVERFLOW},
+TEST(PutDecimal, RightAlignsZeroFillsOrFillsWithAsterisks) {
+    const DecimalCase cases[] = {
+        {0, 1, 1, "0"},
+        {7, 3, 1, "  7"},
+        {7, 3, 2, " 07"},
+        {7, 3, 3, "007"},
+        {7, 1, 2, "*"},  // two digits asked of one position
+        {12, 1, 1, "*"},
+        {12, 2, 1, "12"},
+        {100, 3, 1, "100"},
+        {100, 2, 1, "**"},
+        {366, 5, 2, "  366"},
+        {66, 7, 5, "  00066"},
+        {2024, 4, 2, "2024"},
+        {2024, 6, 1, "  2024"},
+        {19999, 4, 1, "****"},
+        {2024066, 7, 1, "2024066"},
+        {-5, 2, 1, "-5"},
+        {-5, 4, 2, " -05"},
+        {-5, 2, 2, "**"},  // the minus needs a third position
+        {-5, 1, 1, "*"},
+        {-123, 3, 1, "***"},
+        {-123, 4, 1, "-123"},
+        {2147483647, 10, 1, "2147483647"},
+        {2147483647, 9, 1, "*********"},
+        {INT32_MIN, 11, 1, "-2147483648"},
+        {INT32_MIN, 12, 2, " -2147483648"},
+        {INT64_MIN, 20, 1, "-9223372036854775808"},
+        {INT64_MIN, 19, 1, "*******************"},
+        {INT64_MAX, 21, 1, "  9223372036854775807"},
+        {5, 3, INT32_MAX, "***"},  // a number asked for more digits than any field has
     };
-    for (const IntCase &c : cases) {
-        Guarded buffer(std::string(static_cast<size_t>(c.length), '~'));
-        const calfmt_status status = put_int(c.value, buffer.field(), c.length);
-        EXPECT_EQ(buffer.text(), c.want) << c.value << " at length " << c.length;
-        EXPECT_EQ(status, c.status) << c.value << " at length " << c.length;
-        EXPECT_TRUE(buffer.intact()) << c.value << " at length " << c.length;
+    for (const DecimalCase &c : cases) {
+        Guarded buffer(std::string(static_cast<size_t>(c.width), '~'));
+        const bool fits = put_decimal(buffer.field(), c.width, c.value, c.min_digits);
+        EXPECT_EQ(buffer.text(), c.want) << c.value << " at width " << c.width << " min " << c.min_digits;
+        EXPECT_EQ(fits, c.want[0] != '*') << c.value << " at width " << c.width << " min " << c.min_digits;
+        EXPECT_TRUE(buffer.intact()) << c.value << " at width " << c.width;
     }
 }
 
-TEST(PutInt, LengthZeroOrNegativeWritesNothingAndOverflows) {
-    for (int32_t length : {0, -1, INT32_MIN}) {
-        for (int32_t value : {0, 7, -7, INT32_MIN}) {
+TEST(PutDecimal, WidthZeroOrNegativeWritesNothing) {
+    for (int32_t width : {0, -1, INT32_MIN}) {
+        for (int64_t value : {int64_t{0}, int64_t{7}, int64_t{-7}, int64_t{2024}, int64_t{INT64_MIN}}) {
             Guarded buffer("");
-            EXPECT_EQ(put_int(value, buffer.field(), length), ST_FIELD_OVERFLOW)
-                << value << " at length " << length;
-            EXPECT_TRUE(buffer.intact()) << value << " at length " << length;
+            EXPECT_FALSE(put_decimal(buffer.field(), width, value)) << value << " at width " << width;
+            EXPECT_TRUE(buffer.intact()) << value << " at width " << width;
         }
+    }
+}
+
+// The text put_decimal's rules give, built with the standard library.
+std::string decimal_model(int64_t value, int32_t width, int32_t min_digits) {
+    if (width <= 0) return "";
+    const uint64_t magnitude = value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string text = std::to_string(magnitude);
+    if (static_cast<int32_t>(text.size()) < min_digits)
+        text.insert(0, static_cast<size_t>(min_digits) - text.size(), '0');
+    if (value < 0) text.insert(0, 1, '-');
+    if (static_cast<int32_t>(text.size()) > width) return std::string(static_cast<size_t>(width), '*');
+    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+}
+
+TEST(PutDecimal, EveryShortRoadAgreesWithTheRules) {
+    // Every number around the short roads (one, two, three and four digits)
+    // and a few far from them, at every width and least number of digits
+    // near theirs.
+    std::vector<int64_t> values;
+    for (int64_t v = -1100; v <= 11000; ++v) values.push_back(v);
+    for (int64_t v : {int64_t{99999}, int64_t{100000}, int64_t{2024066}, int64_t{INT32_MIN}, int64_t{INT32_MAX},
+                      int64_t{INT64_MIN}, int64_t{INT64_MAX}})
+        values.push_back(v);
+    int mismatches = 0;
+    for (int64_t value : values) {
+        for (int32_t width = -1; width <= 21; ++width) {
+            for (int32_t min_digits = 0; min_digits <= 6; ++min_digits) {
+                Guarded buffer(std::string(static_cast<size_t>(width > 0 ? width : 0), '~'));
+                const bool fits = put_decimal(buffer.field(), width, value, min_digits);
+                const std::string want = decimal_model(value, width, min_digits);
+                const bool ok = buffer.text() == want && fits == (width > 0 && want[0] != '*') && buffer.intact();
+                if (!ok && ++mismatches <= 5) {
+                    ADD_FAILURE() << value << " at width " << width << " min " << min_digits << ": \""
+                                  << buffer.text() << "\", want \"" << want << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(PutTwo, TwoDigitsOfEveryNumberBelowAHundred) {
+    for (uint32_t n = 0; n <= 99; ++n) {
+        Guarded buffer("~~");
+        put_two(buffer.field(), n);
+        EXPECT_EQ(buffer.text(), decimal_model(n, 2, 2)) << n;
+        EXPECT_TRUE(buffer.intact()) << n;
     }
 }
 

@@ -110,6 +110,20 @@ constexpr void fill_span(char *out, char c, std::size_t n) {
         put_two(out + width - 2, static_cast<uint32_t>(u % 100));
         return true;
     }
+    // Three digits (days of the year), and numbers below 100 zero-filled to
+    // three: what gets here below 100 asked for three digits.
+    if (u <= 999 && width >= 3 && min_digits <= 3) {
+        fill_bytes(out, ' ', static_cast<std::size_t>(width - 3));
+        out[width - 3] = static_cast<char>('0' + u / 100);
+        put_two(out + width - 2, static_cast<uint32_t>(u % 100));
+        return true;
+    }
+    // One digit in a single position (weekdays, quarters at width 1).
+    if (u <= 9 && width >= 1 && min_digits <= 1) {
+        fill_bytes(out, ' ', static_cast<std::size_t>(width - 1));
+        out[width - 1] = static_cast<char>('0' + u);
+        return true;
+    }
     return detail::put_decimal_general(out, width, value, min_digits);
 }
 
