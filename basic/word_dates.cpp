@@ -30,7 +30,7 @@ constexpr Band kBands[] = {
 
 // The texts source of calbasic: its own month name, day and year texts.
 void part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
-    (void)fmt_date_part_texts(table, month, day, year, out);
+    fmt_date_part_texts(table, month, day, year, out);
 }
 
 // The word date's pieces at a width: the month, then, in the date bands,
@@ -101,7 +101,7 @@ calfmt_status fmt_word_date_day_first(calfmt_request *request) {
     if (!word_date_pieces(request, parts, date, status)) return status;
     if (put_word_date_day_first(date, request->field, request->width)) return ST_OK;
     put_pieces_justified(date.pieces, date.count, request->field, request->width);
-    (void)fmt_move_day_first(request->field, request->width);
+    fmt_move_day_first(request->field, request->width);
     return ST_OK;
 }
 

@@ -171,7 +171,7 @@ calfmt_status weekday_date_day_first_layout(calfmt_request *request, DatePartTex
     const int32_t comma = find_byte(field, width, ',');
     if (comma < 0) return ST_OK;
     const int32_t date_length = width - comma - 3;
-    if (date_length > 0) (void)fmt_move_day_first(field + comma + 2, date_length);
+    if (date_length > 0) fmt_move_day_first(field + comma + 2, date_length);
     // Only into a blank: text the rewrite left as it was (no day in front of
     // a comma) keeps all its characters.
     if (comma + 2 < width && field[comma + 2] == ' ') {
