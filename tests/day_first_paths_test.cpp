@@ -1,8 +1,9 @@
-// The day-first weekday date (calbasic's slot 34, calstmpw's DTWKDATX) lays
-// plain texts out from their pieces and rewrites slot 33's text otherwise.
-// Both ways must give the same bytes: the layout and the rewrite alone are
-// called directly, with calbasic's texts and with the host's, over every
-// width, a grid of days and texts that leave the short way.
+// The day-first dates lay plain texts out from their pieces and rewrite the
+// month-first text otherwise: the weekday date (calbasic's slot 34 and
+// calstmpw's DTWKDATX, one layout) and the word date (slot 37). Both ways
+// must give the same bytes: each routine and its general way alone are
+// called directly, over every width, a grid of days and texts that leave the
+// short way.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,10 +16,12 @@
 #include "host_services.h"
 #include "render.h"
 #include "weekday_date.h"
+#include "word_dates.h"
 
 namespace calfmt {
 namespace {
 
+// calbasic's texts source and the DTWKDATX module's, as they hand them to the layout.
 void basic_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
     fmt_date_part_texts(table, month, day, year, out);
 }
@@ -29,12 +32,11 @@ void host_texts(LocaleTable, double month, double day, double year, DatePartText
     take_buffered_texts(out);
 }
 
-calfmt_status basic_layout(calfmt_request *r) { return weekday_date_day_first_layout(r, basic_texts); }
 calfmt_status basic_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, basic_texts); }
 calfmt_status host_layout(calfmt_request *r) { return weekday_date_day_first_layout(r, host_texts); }
 calfmt_status host_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, host_texts); }
 
-constexpr int kMaxWidth = 37;
+constexpr int kMaxWidth = 37;  // the weekday date's; the word date's is 32
 constexpr int kWeekdayItem = CALFMT_ITEM_WEEKDAY_NAME + 5;  // Thursday
 constexpr int kMonthItem = CALFMT_ITEM_MONTH_NAME + 9;      // September
 
@@ -83,9 +85,13 @@ const Texts kTexts[] = {
      }},
 };
 
-TEST(DayFirstPaths, TheLayoutEqualsTheRewriteAtEveryWidth) {
+TEST(DayFirstPaths, TheShortWayEqualsTheGeneralOneAtEveryWidth) {
     struct Pair { const char *name; calfmt_routine layout, general; };
-    const Pair pairs[] = {{"calbasic texts", basic_layout, basic_general}, {"host texts", host_layout, host_general}};
+    const Pair pairs[] = {
+        {"weekday date, calbasic texts", fmt_weekday_date_day_first, basic_general},
+        {"weekday date, host texts", host_layout, host_general},
+        {"word date", fmt_word_date_day_first, word_date_day_first_general},
+    };
     const std::vector<double> days = grid_of_days();
     for (const Texts &texts : kTexts) {
         host::HostKernel kernel;
