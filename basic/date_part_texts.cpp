@@ -1,8 +1,8 @@
 #include "date_part_texts.h"
 
 #include "bytes.h"
+#include "decimal.h"
 #include "numbers.h"
-#include "primitives.h"
 
 namespace calfmt {
 namespace {
@@ -15,15 +15,9 @@ constexpr int32_t kMonthCount = 12;
 int32_t day_positions(int32_t day) { return day < 10 ? 1 : 2; }
 int32_t year_positions(int32_t year) { return year < 100 ? 2 : (year < 10000 ? 4 : 5); }
 
-// The number right-aligned in its positions; returns them.
-int32_t put_number_text(int32_t n, int32_t positions, char *out) {
-    (void)put_int(n, out, positions);
-    return positions;
-}
-
 }  // namespace
 
-int fmt_date_part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
+void fmt_date_part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
     // The month's item is found from the truncated month - 1; a month with no
     // item in 1..12 has no name and never reaches another family's texts.
     const int32_t index = trunc_int(month - 1.0);
@@ -53,7 +47,8 @@ int fmt_date_part_texts(LocaleTable table, double month, double day, double year
         put_two(out.day_buffer, static_cast<uint32_t>(d));
         out.day_length = 2;
     } else {
-        out.day_length = put_number_text(d, day_positions(d), out.day_buffer);
+        out.day_length = day_positions(d);
+        put_decimal(out.day_buffer, out.day_length, d);
     }
     out.day_text = out.day_buffer;
 
@@ -63,10 +58,10 @@ int fmt_date_part_texts(LocaleTable table, double month, double day, double year
         put_two(out.year_buffer + 2, static_cast<uint32_t>(y) % 100);
         out.year_length = 4;
     } else {
-        out.year_length = put_number_text(y, year_positions(y), out.year_buffer);
+        out.year_length = year_positions(y);
+        put_decimal(out.year_buffer, out.year_length, y);
     }
     out.year_text = out.year_buffer;
-    return 0;
 }
 
 }  // namespace calfmt

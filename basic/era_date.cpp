@@ -48,7 +48,7 @@ constexpr int32_t kWidestLayout = 11;
 calfmt_status fmt_era_date(calfmt_request *request) {
     const calfmt_status bounds = check_bounds(*request, kEraBounds);
     if (bounds != ST_OK) return bounds;
-    const ValueCheck check = common_value_check(request, kind_days);
+    const ValueCheck check = common_value_check(request);
     if (check != ValueCheck::in_range) return status_of(check);
 
     const int32_t width = request->width;

@@ -30,7 +30,7 @@ constexpr Band kBands[] = {
 
 // The texts source of calbasic: its own month name, day and year texts.
 void part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
-    (void)fmt_date_part_texts(table, month, day, year, out);
+    fmt_date_part_texts(table, month, day, year, out);
 }
 
 // The word date's pieces at a width: the month, then, in the date bands,
@@ -75,6 +75,12 @@ bool put_word_date_day_first(const WordDate &date, char *field, int32_t width) {
     return put_pieces_right(day_first, 5, field, width);
 }
 
+// The general day-first word date: slot 36's text with the day moved in front.
+void put_word_date_moved(const WordDate &date, char *field, int32_t width) {
+    put_pieces_justified(date.pieces, date.count, field, width);
+    fmt_move_day_first(field, width);
+}
+
 }  // namespace
 
 calfmt_status fmt_weekday_date(calfmt_request *request) {
@@ -100,8 +106,16 @@ calfmt_status fmt_word_date_day_first(calfmt_request *request) {
     WordDate date;
     if (!word_date_pieces(request, parts, date, status)) return status;
     if (put_word_date_day_first(date, request->field, request->width)) return ST_OK;
-    put_pieces_justified(date.pieces, date.count, request->field, request->width);
-    (void)fmt_move_day_first(request->field, request->width);
+    put_word_date_moved(date, request->field, request->width);
+    return ST_OK;
+}
+
+calfmt_status word_date_day_first_general(calfmt_request *request) {
+    calfmt_status status;
+    DatePartTexts parts;
+    WordDate date;
+    if (!word_date_pieces(request, parts, date, status)) return status;
+    put_word_date_moved(date, request->field, request->width);
     return ST_OK;
 }
 

@@ -3,25 +3,8 @@
 #include "host_services.h"
 
 namespace calfmt {
-namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-
-bool in_range(double x, int kind) {
-    switch (kind) {
-    case kind_days:
-        return in_day_range(x);
-    case kind_seconds:
-    case kind_seconds_alt:
-        return x >= kCalendarFirstDay * kSecondsPerDay && x < kCalendarEndDay * kSecondsPerDay;
-    default:
-        return true;
-    }
-}
-
-}  // namespace
-
-ValueCheck common_value_check(calfmt_request *request, int kind) {
+ValueCheck common_value_check(calfmt_request *request) {
     const double x = *request->value;
     if (is_missing(x)) {
         const int32_t decimals = request->decimals;
@@ -30,7 +13,7 @@ ValueCheck common_value_check(calfmt_request *request, int kind) {
         request->decimals = decimals;
         return ValueCheck::missing;
     }
-    if (in_range(x, kind)) return ValueCheck::in_range;
+    if (in_day_range(x)) return ValueCheck::in_range;
     fill(request->field, request->width, '*');
     request->output_length = request->width;
     return ValueCheck::out_of_range;

@@ -38,9 +38,6 @@ inline bool is_missing(double value) {
     return ((bits >> 48) & 0x7FF0u) == 0x7FF0u;
 }
 
-// Value kinds of the range test: 1 days, 2 and 3 seconds, anything else unbounded.
-enum ValueKind : int { kind_days = 1, kind_seconds = 2, kind_seconds_alt = 3 };
-
 // Day 0 is 1 January 1960; the calendar runs from 1582 to the end of 19999.
 inline constexpr double kCalendarFirstDay = -138061.0;
 inline constexpr double kCalendarEndDay = 6589336.0;
@@ -51,10 +48,10 @@ inline bool in_day_range(double x) { return x >= kCalendarFirstDay && x < kCalen
 
 enum class ValueCheck { in_range, missing, out_of_range };
 
-// Reads the value; a missing one goes to the host's writer with decimals 0
+// Reads the day value; a missing one goes to the host's writer with decimals 0
 // (the caller's decimals are put back, the writer's status dropped); an
 // out-of-range one turns the field into asterisks with the output length set.
-ValueCheck common_value_check(calfmt_request *request, int kind);
+ValueCheck common_value_check(calfmt_request *request);
 
 // The status a routine returns when the check stops it, ST_OK when it goes on.
 inline calfmt_status status_of(ValueCheck check) {
@@ -71,7 +68,7 @@ inline bool begin_render(calfmt_request *request, Bounds bounds, calfmt_status &
         request->output_length = request->width;
         return true;
     }
-    const ValueCheck check = common_value_check(request, kind_days);
+    const ValueCheck check = common_value_check(request);
     status = status_of(check);
     if (check != ValueCheck::in_range) return false;
     request->output_length = request->width;

@@ -6,16 +6,15 @@
 
 #include <cmath>
 
+#include "civil.h"
 #include "host_services.h"
 #include "request.h"
 
 namespace calfmt {
 
-inline constexpr double kSecondsPerDay = 86400.0;
-
 // Divided in double precision, then floored: a negative timestamp belongs to
 // the day before for any part of a day (-1 second is day -1).
-inline double day_number(double seconds) { return std::floor(seconds / kSecondsPerDay); }
+inline double day_number(double seconds) { return std::floor(seconds / static_cast<double>(kSecondsPerDay)); }
 
 // Bounds when the request asks for validation, then the missing test on the
 // seconds themselves, before any division: the host's writer gets the

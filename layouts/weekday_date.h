@@ -27,7 +27,13 @@ using DatePartTextsFn = void (*)(LocaleTable table, double month, double day, do
 calfmt_status weekday_date_layout(calfmt_request *request, DatePartTextsFn texts);
 
 // Slot 34's layout: slot 33's text with the day moved in front of the month.
+// The text is laid out from its pieces when it fits the field and the pieces
+// are plain (the common case); otherwise slot 33's text is rewritten in place.
 calfmt_status weekday_date_day_first_layout(calfmt_request *request, DatePartTextsFn texts);
+
+// The same layout by the rewrite alone, for every width and text. The layout
+// above gives the same bytes and status; the day-first test compares them.
+calfmt_status weekday_date_day_first_general_layout(calfmt_request *request, DatePartTextsFn texts);
 
 // ---- Shared with calbasic's word date ----
 

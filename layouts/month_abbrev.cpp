@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes.h"
+#include "decimal.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "primitives.h"
@@ -43,7 +44,7 @@ calfmt_status fmt_month_abbrev_year(calfmt_request *request) {
     cursor += kAbbrevLength;
     const int32_t y = trunc_int(year);
     const int32_t year_positions = layout == 7 ? 4 : 2;
-    (void)put_int(layout == 7 ? y : two_digit_year(y), cursor, year_positions);
+    put_decimal(cursor, year_positions, layout == 7 ? y : two_digit_year(y));
     if (*cursor == ' ') *cursor = '0';
     if (text == buffer) copy_right(text, layout, request->field, request->width);
     return ST_OK;
@@ -55,7 +56,7 @@ calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
     double value = *request->value;
     request->output_length = request->width;
     if (!in_day_range(value)) {
-        const ValueCheck check = common_value_check(request, kind_days);
+        const ValueCheck check = common_value_check(request);
         if (check != ValueCheck::in_range) return status_of(check);
     }
 
@@ -73,7 +74,8 @@ calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
         *cursor++ = ' ';
         --r;
     }
-    put_two_digits(day, cursor, 0);  // a day the host cannot give as 0..99 shows "**"
+    // A day the host cannot give as 0..99 shows "**".
+    put_decimal(cursor, 2, day, 2);
     cursor += 2;
 
     char month_year[8];

@@ -102,6 +102,24 @@ bool put_weekday_date_day_first(const WeekdayDate &date, char *field, int32_t wi
     return put_pieces_right(day_first, 7, field, width);
 }
 
+// The general day-first layout: slot 33's text, rewritten in place. "Weekday, "
+// stays; the date behind it, all but the field's last character, is rewritten
+// one character shorter and right-justified, which frees the position just
+// behind "Weekday, "; the weekday part then moves one position right into it.
+void put_weekday_date_rewritten(const WeekdayDate &date, char *field, int32_t width) {
+    put_pieces_justified(date.pieces, date.count, field, width);
+    const int32_t comma = find_byte(field, width, ',');
+    if (comma < 0) return;
+    const int32_t date_length = width - comma - 3;
+    if (date_length > 0) fmt_move_day_first(field + comma + 2, date_length);
+    // Only into a blank: text the rewrite left as it was (no day in front of
+    // a comma) keeps all its characters.
+    if (comma + 2 < width && field[comma + 2] == ' ') {
+        std::memmove(field + 1, field, static_cast<size_t>(comma + 2));
+        field[0] = ' ';
+    }
+}
+
 }  // namespace
 
 void take_buffered_texts(DatePartTexts &out) {
@@ -159,25 +177,17 @@ calfmt_status weekday_date_day_first_layout(calfmt_request *request, DatePartTex
     DatePartTexts parts;
     WeekdayDate date;
     if (!weekday_date_pieces(request, texts, parts, date, status)) return status;
-    char *field = request->field;
-    const int32_t width = request->width;
-    if (put_weekday_date_day_first(date, field, width)) return ST_OK;
-    put_pieces_justified(date.pieces, date.count, field, width);
+    if (put_weekday_date_day_first(date, request->field, request->width)) return ST_OK;
+    put_weekday_date_rewritten(date, request->field, request->width);
+    return ST_OK;
+}
 
-    // "Weekday, " stays; the date behind it, all but the field's last
-    // character, is rewritten one character shorter and right-justified,
-    // which frees the position just behind "Weekday, "; the weekday part
-    // then moves one position right into it.
-    const int32_t comma = find_byte(field, width, ',');
-    if (comma < 0) return ST_OK;
-    const int32_t date_length = width - comma - 3;
-    if (date_length > 0) (void)fmt_move_day_first(field + comma + 2, date_length);
-    // Only into a blank: text the rewrite left as it was (no day in front of
-    // a comma) keeps all its characters.
-    if (comma + 2 < width && field[comma + 2] == ' ') {
-        std::memmove(field + 1, field, static_cast<size_t>(comma + 2));
-        field[0] = ' ';
-    }
+calfmt_status weekday_date_day_first_general_layout(calfmt_request *request, DatePartTextsFn texts) {
+    calfmt_status status;
+    DatePartTexts parts;
+    WeekdayDate date;
+    if (!weekday_date_pieces(request, texts, parts, date, status)) return status;
+    put_weekday_date_rewritten(date, request->field, request->width);
     return ST_OK;
 }
 

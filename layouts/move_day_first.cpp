@@ -5,14 +5,14 @@
 #include "primitives.h"
 
 namespace calfmt {
-int fmt_move_day_first(char *text, int32_t n) {
+void fmt_move_day_first(char *text, int32_t n) {
     const int32_t comma = find_byte(text, n, ',');
-    if (comma < 0) return 0;
+    if (comma < 0) return;
     int32_t lead = 0;
     while (text[lead] == ' ') ++lead;
     // With nothing in front of the comma there is no day to move: the text
     // (a host's missing-value text, say) stays as it is.
-    if (comma == lead) return 0;
+    if (comma == lead) return;
     justify(text, n, 'L');
     const int32_t k = comma - lead;
 
@@ -31,7 +31,6 @@ int fmt_move_day_first(char *text, int32_t n) {
     text[day_length] = ' ';
     copy_padded(tail, kDayFirstTailRoom, text + k + 1, n - k - 1);
     justify(text, n, 'R');
-    return 0;
 }
 
 }  // namespace calfmt

@@ -10,8 +10,8 @@ namespace calfmt {
 // two characters in front of the first comma (the day) go to the front with
 // a blank, the comma and the blank behind it are dropped, and the text behind
 // them keeps at most ten characters. Text without a comma, or with nothing in
-// front of it, stays as it is. Always returns 0.
-int fmt_move_day_first(char *text, int32_t n);
+// front of it, stays as it is.
+void fmt_move_day_first(char *text, int32_t n);
 
 // What the rewrite keeps behind the day's comma: the year and its padding.
 inline constexpr int32_t kDayFirstTailRoom = 10;

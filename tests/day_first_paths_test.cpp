@@ -1,0 +1,118 @@
+// The day-first dates lay plain texts out from their pieces and rewrite the
+// month-first text otherwise: the weekday date (calbasic's slot 34 and
+// calstmpw's DTWKDATX, one layout) and the word date (slot 37). Both ways
+// must give the same bytes: each routine and its general way alone are
+// called directly, over every width, a grid of days and texts that leave the
+// short way.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "date_part_texts.h"
+#include "host_kernel.h"
+#include "host_services.h"
+#include "render.h"
+#include "weekday_date.h"
+#include "word_dates.h"
+
+namespace calfmt {
+namespace {
+
+// calbasic's texts source and the DTWKDATX module's, as they hand them to the layout.
+void basic_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
+    fmt_date_part_texts(table, month, day, year, out);
+}
+
+void host_texts(LocaleTable, double month, double day, double year, DatePartTexts &out) {
+    out.month_buffer[0] = out.day_buffer[0] = out.year_buffer[0] = '\0';
+    host_date_texts(month, day, year, out.month_buffer, out.day_buffer, out.year_buffer);
+    take_buffered_texts(out);
+}
+
+calfmt_status basic_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, basic_texts); }
+calfmt_status host_layout(calfmt_request *r) { return weekday_date_day_first_layout(r, host_texts); }
+calfmt_status host_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, host_texts); }
+
+constexpr int kMaxWidth = 37;  // the weekday date's; the word date's is 32
+constexpr int kWeekdayItem = CALFMT_ITEM_WEEKDAY_NAME + 5;  // Thursday
+constexpr int kMonthItem = CALFMT_ITEM_MONTH_NAME + 9;      // September
+
+// Days from 1582 to 20000: ends of the range, one- and two-digit days,
+// Thursdays in September, and a stride through everything between.
+std::vector<double> grid_of_days() {
+    std::vector<double> days = {-138061, -138060, -1, 0, 15973, 16000, 23442, 3652058, 6589335};
+    for (double day = -138061; day < 6589336; day += 99991) days.push_back(day);
+    return days;
+}
+
+struct Texts {
+    const char *name;
+    void (*apply)(host::HostKernel &);
+};
+const Texts kTexts[] = {
+    {"english", [](host::HostKernel &) {}},
+    {"long names", [](host::HostKernel &k) {
+         k.set_locale_item(kWeekdayItem, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
+         k.set_locale_item(kMonthItem, std::string(40, 'M'));
+     }},
+    {"short names", [](host::HostKernel &k) { k.set_locale_item(kWeekdayItem, "T"); k.set_locale_item(kMonthItem, "S"); }},
+    {"empty names", [](host::HostKernel &k) { k.set_locale_item(kWeekdayItem, ""); k.set_locale_item(kMonthItem, ""); }},
+    {"leading blanks", [](host::HostKernel &k) { k.set_locale_item(kWeekdayItem, " Thu"); k.set_locale_item(kMonthItem, " Sep"); }},
+    {"commas", [](host::HostKernel &k) { k.set_locale_item(kWeekdayItem, "Th,u"); k.set_locale_item(kMonthItem, "Se,p"); }},
+    {"zero byte", [](host::HostKernel &k) { k.set_locale_item(kMonthItem, std::string_view("Se\0pt", 5)); }},
+    {"no table", [](host::HostKernel &k) { k.set_locale_table_present(false); }},
+    {"odd weekday", [](host::HostKernel &k) { k.override_calendar(CALFMT_CAL_WEEKDAY, [](double) { return 9.0; }); }},
+    {"odd parts", [](host::HostKernel &k) {
+         k.override_split([](double *y, double *m, double *d, double o) {
+             *y = o / 1000 - 2000;  // years from -418 to 18000: one to five digits and a sign
+             *m = 9;
+             *d = static_cast<double>(static_cast<long long>(o) % 140) - 20;  // negative and three-digit days
+         });
+     }},
+    {"odd host texts", [](host::HostKernel &k) {
+         k.override_date_texts([](double, double day, double, char *month, char *day_text, char *year) {
+             const int n = static_cast<int>(day) % 4;
+             const char *months[] = {"September", " Sep", "S,p", ""};
+             const char *days[] = {"25", "1 ", "123", ","};
+             const char *years[] = {"2003", "03 ", "1234567", " 9"};
+             std::snprintf(month, 32, "%s", months[n]);
+             std::snprintf(day_text, 16, "%s", days[n]);
+             std::snprintf(year, 8, "%s", years[n]);
+         });
+     }},
+};
+
+TEST(DayFirstPaths, TheShortWayEqualsTheGeneralOneAtEveryWidth) {
+    struct Pair { const char *name; calfmt_routine layout, general; };
+    const Pair pairs[] = {
+        {"weekday date, calbasic texts", fmt_weekday_date_day_first, basic_general},
+        {"weekday date, host texts", host_layout, host_general},
+        {"word date", fmt_word_date_day_first, word_date_day_first_general},
+    };
+    const std::vector<double> days = grid_of_days();
+    for (const Texts &texts : kTexts) {
+        host::HostKernel kernel;
+        set_host_vector(kernel.vector());
+        texts.apply(kernel);
+        for (const Pair &pair : pairs) {
+            for (double day : days) {
+                for (int width = -1; width <= kMaxWidth + 1; ++width) {
+                    const host::Rendered want = host::render(pair.general, {day, width, 0, false});
+                    const host::Rendered got = host::render(pair.layout, {day, width, 0, false});
+                    const std::string what = std::string(texts.name) + ", " + pair.name + ", day " +
+                                             std::to_string(day) + ", width " + std::to_string(width);
+                    ASSERT_EQ(got.field, want.field) << what;
+                    ASSERT_EQ(got.status, want.status) << what;
+                    ASSERT_EQ(got.output_length, want.output_length) << what;
+                    ASSERT_TRUE(got.guards_intact && want.guards_intact) << what;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace calfmt
