@@ -28,19 +28,6 @@ inline void copy_right(const char *text, int32_t length, char *field, int32_t wi
     if (length > 0) move_bytes(field + (width - length), text, static_cast<size_t>(length));
 }
 
-// Thin compatibility for the last callers, month_abbrev.cpp and
-// date_part_texts.cpp: both go once those write with put_decimal.
-inline void put_two_digits(int32_t n, char *out, int32_t lowest) {
-    if (n < lowest || n > 99) {
-        out[0] = out[1] = '*';
-        return;
-    }
-    put_two(out, static_cast<uint32_t>(n));
-}
-inline calfmt_status put_int(int32_t value, char *destination, int32_t length) {
-    return put_decimal(destination, length, value) ? ST_OK : ST_FIELD_OVERFLOW;
-}
-
 // Moves the text (first to last non-blank) to the left ('L'), centre ('C',
 // an odd spare position to the right) or right ('R'), either case; any other
 // letter leaves it where it is. Reports the text length and start when asked.
