@@ -1,4 +1,4 @@
-#include "calendar_parts.h"
+#include "routines.h"
 
 #include "decimal.h"
 #include "host_services.h"

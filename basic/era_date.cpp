@@ -1,4 +1,4 @@
-#include "era_date.h"
+#include "routines.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "month_year_quarter.h"
+#include "routines.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "numeric_dates.h"
+#include "routines.h"
 
 #include "numeric_date_layout.h"
 #include "request.h"

@@ -1,4 +1,4 @@
-#include "part_names.h"
+#include "routines.h"
 
 #include <cstring>
 

@@ -4,14 +4,9 @@
 
 #include "routine_table.h"
 
-#include "calendar_parts.h"
-#include "era_date.h"
 #include "host_services.h"
 #include "month_abbrev.h"
-#include "month_year_quarter.h"
-#include "numeric_dates.h"
-#include "part_names.h"
-#include "word_dates.h"
+#include "routines.h"
 
 namespace calfmt {
 namespace {

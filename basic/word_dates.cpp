@@ -1,4 +1,4 @@
-#include "word_dates.h"
+#include "routines.h"
 
 #include "date_part_texts.h"
 #include "host_services.h"

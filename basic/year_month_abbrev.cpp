@@ -5,7 +5,7 @@
 #include "decimal.h"
 #include "host_services.h"
 #include "month_abbrev.h"
-#include "month_year_quarter.h"
+#include "routines.h"
 #include "numbers.h"
 #include "period_text.h"
 #include "request.h"

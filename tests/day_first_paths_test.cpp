@@ -16,7 +16,7 @@
 #include "host_services.h"
 #include "render.h"
 #include "weekday_date.h"
-#include "word_dates.h"
+#include "routines.h"
 
 namespace calfmt {
 namespace {
