@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "image_info.h"
 #include "request.h"
 
 namespace calfmt {
@@ -54,3 +55,17 @@ void *single_format_entry(int32_t request_kind) {
 }
 
 }  // namespace calfmt
+
+// The identity and static records of a module that offers one format: its
+// 8-character name and number, the format, its routine and the module's
+// description (as long as its record, 18 or 20 characters).
+#define CALFMT_DEFINE_SINGLE_FORMAT_MODULE(name, number, format, routine, description)             \
+    namespace calfmt {                                                                             \
+    namespace {                                                                                    \
+    constexpr calfmt_format_descriptor kDescriptor = make_format_descriptor(format);               \
+    constexpr auto kDescription = padded<sizeof(description) - 1>(description);                    \
+    constexpr ModuleIdentity kIdentity{name, single_format_entry<kDescriptor, routine>, number, "base", \
+                                       kDescription.chars};                                        \
+    }                                                                                              \
+    }                                                                                              \
+    CALFMT_DEFINE_MODULE_RECORDS(kIdentity)
