@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,21 +27,17 @@ protected:
     HostKernel kernel;
     EveryFormat formats{kernel};
 
-    // The routines there to test; those that are not are named once per run.
-    std::vector<std::pair<const FormatInfo *, calfmt_routine>> landed() const {
-        static bool noted = false;
+    // Every format's routine; one that is missing or broken fails the test.
+    std::vector<std::pair<const FormatInfo *, calfmt_routine>> routines() const {
         std::vector<std::pair<const FormatInfo *, calfmt_routine>> found;
-        std::string notes;
         for (const FormatInfo &f : host::kFormats) {
             std::string why_not;
             if (calfmt_routine fn = formats.routine(f, why_not)) {
                 found.emplace_back(&f, fn);
             } else {
-                notes += "\n  " + why_not;
+                ADD_FAILURE() << why_not;
             }
         }
-        if (!notes.empty() && !noted) std::cout << "[   NOTE   ] not covered yet:" << notes << "\n";
-        noted = true;
         return found;
     }
 
@@ -118,10 +113,8 @@ TEST_F(FaultInjectionTest, BaseEntryFailsQuietlyWithoutMemory) {
 }
 
 TEST_F(FaultInjectionTest, SingleFormatEntriesReportTheFailedAllocation) {
-    for (const char *name : {"calstmpw", "calstmpd"}) {
-        if (formats.module(name).call_entry(CALFMT_REQUEST_ROUTINES) == nullptr)
-            GTEST_SKIP() << name << " hands over no lists yet; its entry paths are covered as soon as it does";
-    }
+    for (const char *name : {"calstmpw", "calstmpd"})
+        ASSERT_NE(formats.module(name).call_entry(CALFMT_REQUEST_ROUTINES), nullptr) << name << " hands over no lists";
     check_entry_paths(kernel, formats,
                       {{"calstmpw", 1, 16, true, false},
                        {"calstmpw", 2, 16, true, false},
@@ -145,7 +138,7 @@ bool passes_writer_status_on(const FormatInfo &f) {
 
 TEST_F(FaultInjectionTest, AFailingWriterForAMissingValue) {
     writer_returns(kWriterStatus);
-    for (const auto &[f, fn] : landed()) {
+    for (const auto &[f, fn] : routines()) {
         const Rendered r = call(*f, fn, kNaN, "missing value, failing writer");
         EXPECT_EQ(r.status, passes_writer_status_on(*f) ? kWriterStatus : ST_OK) << f->name;
         EXPECT_EQ(r.field, writer_text(r.field.size())) << f->name;
@@ -189,7 +182,7 @@ TEST_F(FaultInjectionTest, EveryHostAnswerMissing) {
         month[0] = day[0] = year[0] = '\0';
     });
     writer_returns(kWriterStatus);
-    for (const auto &[f, fn] : landed()) {
+    for (const auto &[f, fn] : routines()) {
         const Rendered r = call(*f, fn, k7Mar2024, "every host answer missing");
         for (const MissingAnswerCase &c : kMissingAnswers) {
             if (c.slot != f->slot) continue;
@@ -202,11 +195,11 @@ TEST_F(FaultInjectionTest, EveryHostAnswerMissing) {
 // ---- No locale table ----
 
 TEST_F(FaultInjectionTest, ALocaleChainWithoutATable) {
-    const auto routines = landed();
+    const auto every_routine = routines();
     for (bool guard_word : {false, true}) {
         kernel.set_locale_table_present(guard_word);
         kernel.set_locale_guard(guard_word ? 1 : 0);  // a non-zero word 0x2F8: the chain is not walked
-        for (const auto &[f, fn] : routines) {
+        for (const auto &[f, fn] : every_routine) {
             for (double day : {k7Mar2024, kNaN}) call(*f, fn, day, "no locale table");
         }
     }
@@ -223,12 +216,12 @@ TEST_F(FaultInjectionTest, EachServiceTakenAway) {
         {CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING}, {CALFMT_GROUP_KERNEL, CALFMT_KERNEL_REPORT_ERROR},
         {CALFMT_GROUP_MATH, CALFMT_MATH_ERROR},
     };
-    const auto routines = landed();
+    const auto every_routine = routines();
     for (const auto &service : kServices) {
         const std::string context = "without " + std::to_string(service[0]) + "/" + std::to_string(service[1]);
         kernel.restore_services();
         kernel.remove_service(service[0], service[1]);
-        for (const auto &[f, fn] : routines) {
+        for (const auto &[f, fn] : every_routine) {
             for (double day : {k7Mar2024, kFirstDay, kLastDay, kNaN, -kInf}) {
                 const Rendered r = call(*f, fn, day, context);
                 // Without a writer a missing value is still settled, and no text is made up

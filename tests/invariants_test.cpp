@@ -110,7 +110,7 @@ TEST_P(InvariantsTest, HoldForEveryWidthAndValue) {
     const FormatInfo &f = host::kFormats[GetParam()];
     std::string why_not;
     const calfmt_routine fn = formats.routine(f, why_not);
-    if (fn == nullptr) GTEST_SKIP() << why_not;
+    ASSERT_NE(fn, nullptr) << why_not;
     kernel.set_missing_status(kWriterStatus);
     const std::vector<int32_t> widths = widths_for(f);
     const std::vector<double> values = values_for(f.unit);
