@@ -83,16 +83,19 @@ test-long: test-plain
 	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L long
 
 # The same tests with sanitizers. A Debug build: it compiles much faster than
-# an optimised one, and its suites still run in about a minute.
+# an optimised one. CALFMT_TEST_STRIDE thins the golden digest's grid of days
+# (the plain run renders all of it and checks the digests; here every width
+# and kind of value is still met under the sanitizers).
+SANITIZED_TESTS := CALFMT_TEST_STRIDE=8
 test-asan: deps
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCALFMT_BENCH=OFF -DCALFMT_SANITIZE="address;undefined"
 	$(CMAKE) --build build-asan -j $(JOBS)
-	$(CTEST) --test-dir build-asan --output-on-failure -j $(JOBS) -LE long
+	$(SANITIZED_TESTS) $(CTEST) --test-dir build-asan --output-on-failure -j $(JOBS) -LE long
 
 test-tsan: deps
 	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCALFMT_BENCH=OFF -DCALFMT_SANITIZE=thread
 	$(CMAKE) --build build-tsan -j $(JOBS)
-	$(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS) -LE long
+	$(SANITIZED_TESTS) $(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS) -LE long
 
 # Short bounded runs of every fuzz target over its seeds: with address and
 # undefined sanitizers, and plain, where the guard pages alone catch a stray access.

@@ -45,19 +45,22 @@ protected:
     // against guard pages. Checks what must hold whatever the host did.
     Rendered call(const FormatInfo &f, calfmt_routine fn, double day, const std::string &context) {
         const double value = f.unit == host::ValueUnit::seconds ? day * 86400 : day;
-        kernel.reset_records();
+        // The writer's count around the call, rather than a reset of every record.
+        const int writer_before = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
         const Rendered r = host::render(fn, {value, f.default_width, 0, true, Guard::page_after});
+        writer_calls_ = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING) - writer_before;
         const std::string where = context + ": " + std::string(f.name) + " slot " + std::to_string(f.slot);
         EXPECT_TRUE(r.guards_intact) << where << " wrote outside its field";
         EXPECT_TRUE(r.request_intact) << where << " changed the request";
         EXPECT_EQ(std::bit_cast<uint64_t>(r.value_after), std::bit_cast<uint64_t>(value)) << where;
         EXPECT_TRUE(host::is_routine_status(r.status) ||
-                    (r.status == writer_status_ && !kernel.missing_calls().empty()))
+                    (r.status == writer_status_ && writer_calls_ > 0))
             << where << " returned " << host::status_name(r.status);
         return r;
     }
 
     calfmt_status writer_status_ = ST_OK;
+    int writer_calls_ = 0;  // how often the last call() called the missing-value writer
     void writer_returns(calfmt_status status) {
         writer_status_ = status;
         kernel.set_missing_status(status);
@@ -142,7 +145,7 @@ TEST_F(FaultInjectionTest, AFailingWriterForAMissingValue) {
         const Rendered r = call(*f, fn, kNaN, "missing value, failing writer");
         EXPECT_EQ(r.status, passes_writer_status_on(*f) ? kWriterStatus : ST_OK) << f->name;
         EXPECT_EQ(r.field, writer_text(r.field.size())) << f->name;
-        EXPECT_EQ(kernel.missing_calls().size(), 1u) << f->name;
+        EXPECT_EQ(writer_calls_, 1) << f->name;
     }
 }
 
