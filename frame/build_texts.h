@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "civil.h"
+#include "decimal.h"
 
 namespace calfmt {
 
@@ -47,55 +48,63 @@ constexpr int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 &
 constexpr void put3(char *out, const char *text) {
     for (int i = 0; i < 3; ++i) out[i] = text[i];
 }
-// `value` in `width` digits, zero-filled ('0') or blank-filled (' ').
-constexpr void put_number(char *out, int64_t value, int width, char fill) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-        if (value == 0 && fill == ' ' && i > 0) {
-            for (int j = 0; j < i; ++j) out[j] = ' ';
-            break;
-        }
-    }
+// The civil date of a day counted from 1 January 1970.
+constexpr CivilDate civil_of_unix_day(int64_t days) {
+    return civil_from_days(static_cast<int32_t>(days + kUnixEpochDay));
 }
 }  // namespace detail
 
 // "Mmm dd yyyy": English month, day right-aligned in two positions (blank
 // before a single digit), four-digit year.
 constexpr FixedText<11> build_date_text(int64_t epoch_seconds) {
-    const CivilDate date = civil_from_days(detail::floor_div(epoch_seconds, 86400));
+    const CivilDate date = detail::civil_of_unix_day(detail::floor_div(epoch_seconds, kSecondsPerDay));
     FixedText<11> out{};
     detail::put3(out.chars, kMonthAbbrev[date.month - 1]);
     out.chars[3] = ' ';
-    detail::put_number(out.chars + 4, date.day, 2, ' ');
+    put_decimal(out.chars + 4, 2, date.day);
     out.chars[6] = ' ';
-    detail::put_number(out.chars + 7, date.year, 4, '0');
+    put_decimal(out.chars + 7, 4, date.year, 4);
     return out;
 }
 
 // "Www Mmm dd hh:mm:ss UTC yyyy", the same moment as the build time word.
 constexpr FixedText<28> build_time_text(int64_t epoch_seconds) {
-    const int64_t days = detail::floor_div(epoch_seconds, 86400);
-    const int64_t second_of_day = epoch_seconds - days * 86400;
-    const CivilDate date = civil_from_days(days);
+    const int64_t days = detail::floor_div(epoch_seconds, kSecondsPerDay);
+    const int64_t second_of_day = epoch_seconds - days * kSecondsPerDay;
+    const CivilDate date = detail::civil_of_unix_day(days);
     FixedText<28> out{};
     char *p = out.chars;
     detail::put3(p, kWeekdayAbbrev[((days % 7) + 7) % 7]);
     p[3] = ' ';
     detail::put3(p + 4, kMonthAbbrev[date.month - 1]);
     p[7] = ' ';
-    detail::put_number(p + 8, date.day, 2, ' ');
+    put_decimal(p + 8, 2, date.day);
     p[10] = ' ';
-    detail::put_number(p + 11, second_of_day / 3600, 2, '0');
+    put_decimal(p + 11, 2, second_of_day / 3600, 2);
     p[13] = ':';
-    detail::put_number(p + 14, second_of_day / 60 % 60, 2, '0');
+    put_decimal(p + 14, 2, second_of_day / 60 % 60, 2);
     p[16] = ':';
-    detail::put_number(p + 17, second_of_day % 60, 2, '0');
+    put_decimal(p + 17, 2, second_of_day % 60, 2);
     p[19] = ' ';
     detail::put3(p + 20, "UTC");
     p[23] = ' ';
-    detail::put_number(p + 24, date.year, 4, '0');
+    put_decimal(p + 24, 4, date.year, 4);
     return out;
 }
+
+namespace detail {
+constexpr bool same_text(const char *a, const char *b) {
+    for (; *a != '\0' || *b != '\0'; ++a, ++b) {
+        if (*a != *b) return false;
+    }
+    return true;
+}
+}  // namespace detail
+
+// The texts are built while compiling: a few moments pin their bytes.
+static_assert(detail::same_text(build_time_text(0).chars, "Thu Jan  1 00:00:00 UTC 1970"));
+static_assert(detail::same_text(build_time_text(-1).chars, "Wed Dec 31 23:59:59 UTC 1969"));
+static_assert(detail::same_text(build_time_text(1709816709).chars, "Thu Mar  7 13:05:09 UTC 2024"));
+static_assert(detail::same_text(build_date_text(1709816709).chars, "Mar  7 2024"));
 
 }  // namespace calfmt

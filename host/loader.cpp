@@ -61,9 +61,9 @@ Module &Module::operator=(Module &&other) noexcept {
     return *this;
 }
 
-const calfmt_image_info &Module::bind(HostKernel &kernel) {
+const calfmt_image_info &Module::bind(Host &host) {
     if (mcn_main_ == nullptr) throw std::logic_error("bind on a moved-from module");
-    image_ = mcn_main_(kernel.vector(), nullptr);
+    image_ = mcn_main_(host.vector(), nullptr);
     if (image_ == nullptr) throw std::runtime_error("mcn_main returned no image information");
     return *image_;
 }

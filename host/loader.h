@@ -1,4 +1,4 @@
-// Loads a calfmt module as a host kernel does: dlopen (RTLD_LOCAL), bind
+// Loads a calfmt module as a host does: dlopen (RTLD_LOCAL), bind
 // through mcn_main, then read the records in place and call the entry routine.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "host_kernel.h"
+#include "host.h"
 
 namespace calfmt::host {
 
@@ -26,8 +26,8 @@ public:
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
 
-    // Calls mcn_main with the kernel's host vector; returns the image block.
-    const calfmt_image_info &bind(HostKernel &kernel);
+    // Calls mcn_main with the host's vector; returns the image block.
+    const calfmt_image_info &bind(Host &host);
     bool bound() const { return image_ != nullptr; }
 
     // After bind.
@@ -37,11 +37,11 @@ public:
     void *call_entry(int32_t request_kind) const;
 
     // calbasic: a new routine table from the entry routine, owned by the
-    // kernel's allocator (null when the allocation failed).
+    // host's allocator (null when the allocation failed).
     calfmt_routine_table *routine_table() const;
 
     // calstmpw and calstmpd: the lists their entry routine hands over for
-    // kinds 1 and 2, owned by the kernel's allocator (null when the
+    // kinds 1 and 2, owned by the host's allocator (null when the
     // allocation failed).
     calfmt_descriptor_list *descriptor_list() const;
     calfmt_routine_list *routine_list() const;

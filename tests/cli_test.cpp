@@ -209,6 +209,31 @@ TEST(Cli, BatchSurvivesHugeLinesAndStrangeBytes) {
     EXPECT_EQ(plain.status, 1);
 }
 
+// A CR as the last byte of the first 64 KiB read, in a line longer than the
+// read: before the newline it ends the line as CRLF, before more text it is
+// text, whichever field it falls in.
+TEST(Cli, BatchKeepsACrThatEndsAReadAsTheLineHadIt) {
+    constexpr std::size_t kRead = std::size_t{1} << 16;
+    const std::string too_long = "\"" + std::string(64, 'x') + "...\": too long for a value\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string in, out, err;
+    };
+    const Case cases[] = {
+        {{"-f", "3"}, std::string(kRead - 1, 'x') + "\r\n2024-03-07\r\n", "**********\r\n07/03/2024\r\n",
+         "calfmt: line 1: " + too_long},
+        {{"-f", "3", "-t", ",", "--field", "2"}, "1," + std::string(kRead - 3, 'x') + "\r\n1,2024-03-07\n",
+         "1,**********\r\n1,07/03/2024\n", "calfmt: line 1: " + too_long},
+        {{"-f", "3", "-t", ",", "--field", "1"}, "2024-03-07," + std::string(kRead - 12, 'y') + "\rz\n",
+         "07/03/2024," + std::string(kRead - 12, 'y') + "\rz\n", ""},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = calfmt(c.args, c.in);
+        EXPECT_TRUE(r.out == c.out) << describe(c.args) << ": output differs";
+        EXPECT_EQ(r.err, c.err) << describe(c.args);
+    }
+}
+
 // A million lines "i,yyyy-mm-dd" of days spread over 1582..9999, and the
 // same lines with the date as dd/mm/yyyy appended, computed here.
 void million_lines(std::string &input, std::string &want) {

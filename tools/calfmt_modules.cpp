@@ -7,14 +7,34 @@
 #include <exception>
 #include <string>
 
-#include "host_kernel.h"
+#include "civil.h"
+#include "host.h"
 #include "loader.h"
-#include "render.h"
+#include "statuses.h"
 
 namespace {
 
-using calfmt::host::HostKernel;
+using calfmt::host::Host;
 using calfmt::host::Module;
+
+struct Rendered {
+    std::string field;
+    calfmt_status status;
+};
+
+// One call of a routine; positions it leaves alone show '~'.
+Rendered render(calfmt_routine routine, double value, int32_t width, bool validate) {
+    char field[64];
+    std::memset(field, '~', sizeof field);
+    calfmt_request request;
+    std::memset(&request, 0, sizeof request);
+    request.width = request.width_copy = width;
+    request.value = &value;
+    request.field = field;
+    request.flags = validate ? CALFMT_FLAG_VALIDATE : 0;
+    const calfmt_status status = routine(&request);
+    return {std::string(field, static_cast<std::size_t>(width > 0 && width <= 64 ? width : 0)), status};
+}
 
 std::string fixed(const char *chars, std::size_t size) { return {chars, strnlen(chars, size)}; }
 
@@ -37,9 +57,9 @@ void show_versions(const calfmt_version_records &v) {
     show_text("build time text", v.build_time_text);
 }
 
-void show_module(HostKernel &kernel, const char *name) {
+void show_module(Host &host, const char *name) {
     Module module(calfmt::host::module_path(name));
-    const calfmt_image_info &info = module.bind(kernel);
+    const calfmt_image_info &info = module.bind(host);
     const calfmt_module_descriptor &d = module.descriptor();
     std::printf("%s  (%s)\n", module.name().c_str(), calfmt::host::module_path(name).c_str());
     std::printf("  descriptor: magic %08" PRIX32 ", number %016" PRIX64 "\n", d.magic, d.module_number);
@@ -59,7 +79,7 @@ void show_module(HostKernel &kernel, const char *name) {
         std::printf("  entry routine: routine table of %d slots\n", CALFMT_BASIC_SLOTS);
         const double day = 23442;  // 7 March 2024
         for (int slot : {3, 14, 42, 1, 29}) {
-            const auto r = calfmt::host::render(table->slot[slot - 1], {day, 11, 0, false});
+            const auto r = render(table->slot[slot - 1], day, 11, false);
             std::printf("    slot %2d, 7 March 2024, width 11: \"%s\" %s\n", slot, r.field.c_str(),
                         calfmt::host::status_name(r.status).c_str());
         }
@@ -74,9 +94,9 @@ void show_module(HostKernel &kernel, const char *name) {
         std::printf("  entry routine: %d format, %s, widths %u to %u, default %u\n", descriptors->count,
                     fixed(f.name, sizeof f.name).c_str(), unsigned{f.min_width}, unsigned{f.max_width},
                     unsigned{f.default_width});
-        const double seconds = 23442.0 * 86400 + 13 * 3600;  // 7 March 2024, 13:00
+        const double seconds = 23442.0 * calfmt::kSecondsPerDay + 13 * 3600;  // 7 March 2024, 13:00
         for (int width : {f.min_width, f.default_width, f.max_width}) {
-            const auto r = calfmt::host::render(routines->routine[0], {seconds, width, 0, true});
+            const auto r = render(routines->routine[0], seconds, width, true);
             std::printf("    7 March 2024 13:00, width %2d: \"%s\" %s\n", width, r.field.c_str(),
                         calfmt::host::status_name(r.status).c_str());
         }
@@ -88,8 +108,8 @@ void show_module(HostKernel &kernel, const char *name) {
 
 int main() {
     try {
-        HostKernel kernel;
-        for (const char *name : {"calbasic", "calstmpw", "calstmpd"}) show_module(kernel, name);
+        Host host;
+        for (const char *name : {"calbasic", "calstmpw", "calstmpd"}) show_module(host, name);
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "calfmt-modules: %s\n", e.what());

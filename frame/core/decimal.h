@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "bytes.h"
 
@@ -24,13 +25,34 @@ inline constexpr char kBlankPaddedPairs[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The writers are constexpr so that records built at compile time use them
+// too: while the compiler evaluates a constant (where memcpy cannot run)
+// they take byte-by-byte stores and the general path; at run time that test
+// is a constant false and costs nothing.
+
 // The two-digit form: n (0..99, the caller's promise) as two digits, "07".
-inline void put_two(char *out, uint32_t n) { std::memcpy(out, kDigitPairs + 2 * n, 2); }
+constexpr void put_two(char *out, uint32_t n) {
+    if (std::is_constant_evaluated()) {
+        out[0] = kDigitPairs[2 * n];
+        out[1] = kDigitPairs[2 * n + 1];
+        return;
+    }
+    std::memcpy(out, kDigitPairs + 2 * n, 2);
+}
 
 namespace detail {
 
+// fill_bytes, or plain stores in a constant evaluation.
+constexpr void fill_span(char *out, char c, std::size_t n) {
+    if (std::is_constant_evaluated()) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = c;
+        return;
+    }
+    fill_bytes(out, c, n);
+}
+
 // Everything put_decimal does, for the numbers off its short road.
-[[gnu::noinline]] inline bool put_decimal_general(char *out, int32_t width, int64_t value, int32_t min_digits) {
+[[gnu::noinline]] constexpr bool put_decimal_general(char *out, int32_t width, int64_t value, int32_t min_digits) {
     if (width <= 0) return false;
     const bool negative = value < 0;
     // The magnitude as unsigned, so the most negative value has one too.
@@ -39,7 +61,7 @@ namespace detail {
     for (uint64_t bound = 10; digits < 20 && rest >= bound; bound *= 10) ++digits;
     if (min_digits > digits) digits = min_digits;
     if (digits > width - (negative ? 1 : 0)) {
-        fill_bytes(out, '*', static_cast<std::size_t>(width));
+        fill_span(out, '*', static_cast<std::size_t>(width));
         return false;
     }
     // Right to left, two digits at a time; zeros up to the least digits.
@@ -56,10 +78,10 @@ namespace detail {
     } else {
         *--cursor = static_cast<char>('0' + rest);
     }
-    fill_bytes(digits_start, '0', static_cast<std::size_t>(cursor - digits_start));
+    fill_span(digits_start, '0', static_cast<std::size_t>(cursor - digits_start));
     cursor = digits_start;
     if (negative) *--cursor = '-';
-    fill_bytes(out, ' ', static_cast<std::size_t>(cursor - out));
+    fill_span(out, ' ', static_cast<std::size_t>(cursor - out));
     return true;
 }
 
@@ -72,7 +94,8 @@ namespace detail {
 // every position becomes '*' and false is returned; a width of zero or less
 // writes nothing and returns false. Nothing outside [out, out + width) is
 // written, whatever the arguments.
-[[gnu::always_inline]] inline bool put_decimal(char *out, int32_t width, int64_t value, int32_t min_digits = 1) {
+[[gnu::always_inline]] constexpr bool put_decimal(char *out, int32_t width, int64_t value, int32_t min_digits = 1) {
+    if (std::is_constant_evaluated()) return detail::put_decimal_general(out, width, value, min_digits);
     // Days, months and two-digit years, the common numbers, take a few stores.
     const auto u = static_cast<uint64_t>(value);
     if (u <= 99 && width >= 2 && min_digits <= 2) {

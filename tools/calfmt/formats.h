@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "format_catalog.h"
-#include "host_kernel.h"
+#include "host.h"
 #include "loader.h"
 
 namespace calfmt::cli {
@@ -32,7 +32,7 @@ std::string find_module_dir(const std::string &option);
 // The modules, loaded and bound on first use, and the routine of every format.
 class Modules {
 public:
-    Modules(host::HostKernel &kernel, std::string dir) : kernel_(kernel), dir_(std::move(dir)) {}
+    Modules(host::Host &kernel, std::string dir) : kernel_(kernel), dir_(std::move(dir)) {}
 
     // The format's routine, or null with the reason in `why`.
     calfmt_routine routine(const FormatInfo &format, std::string &why);
@@ -45,7 +45,7 @@ private:
     };
     Bound &bound(std::string_view name);
 
-    host::HostKernel &kernel_;
+    host::Host &kernel_;
     std::string dir_;
     std::map<std::string, Bound, std::less<>> modules_;
 };

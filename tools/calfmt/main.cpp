@@ -10,7 +10,7 @@
 
 #include "batch.h"
 #include "formats.h"
-#include "host_kernel.h"
+#include "host.h"
 #include "locale.h"
 #include "options.h"
 #include "renderer.h"
@@ -106,8 +106,7 @@ int run(const Options &o) {
                                        : ("no calbasic.so in " + o.modules).c_str());
         return 1;
     }
-    host::HostKernel kernel;
-    kernel.set_recording(false);  // a host in production: no bookkeeping per call
+    host::Host kernel;  // the production host: its services answer straight away
     bool utf8 = false;
     if (!o.locale.empty()) {
         try {

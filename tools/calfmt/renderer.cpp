@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "locale.h"
-#include "render.h"
+#include "statuses.h"
 
 namespace calfmt::cli {
 

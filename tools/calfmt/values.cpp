@@ -8,7 +8,8 @@
 namespace calfmt::cli {
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
+// The length of a day from civil.h, in the type the values are computed in.
+constexpr double kDaySeconds = static_cast<double>(kSecondsPerDay);
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -85,8 +86,8 @@ double in_unit(double number, InputKind kind, host::ValueUnit unit) {
     const bool in_seconds = unit == host::ValueUnit::seconds;
     switch (kind) {
         case InputKind::days:
-        case InputKind::day_numbers: return in_seconds ? number * kSecondsPerDay : number;
-        case InputKind::seconds: return in_seconds ? number : std::floor(number / kSecondsPerDay);
+        case InputKind::day_numbers: return in_seconds ? number * kDaySeconds : number;
+        case InputKind::seconds: return in_seconds ? number : std::floor(number / kDaySeconds);
         default: return number;  // the format's own unit
     }
 }
@@ -145,7 +146,7 @@ bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, do
             const unsigned day = d[6] * 10 + d[7];
             if (m < 1 || m > 12 || day < 1 || day > days_in_month(y, m)) return false;
             const double days = static_cast<double>(days_from_civil(y, m, day));
-            value = unit == host::ValueUnit::seconds ? days * kSecondsPerDay : days;
+            value = unit == host::ValueUnit::seconds ? days * kDaySeconds : days;
             return true;
         }
     }
@@ -173,7 +174,7 @@ namespace {
     if (kind == InputKind::iso || (kind != InputKind::days && kind != InputKind::seconds && looks_iso(text))) {
         double days, seconds;
         if (!parse_iso(text, days, seconds)) return false;
-        value = in_seconds ? days * kSecondsPerDay + seconds : days;
+        value = in_seconds ? days * kDaySeconds + seconds : days;
         return true;
     }
     double number;

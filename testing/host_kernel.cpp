@@ -1,5 +1,6 @@
-// The reference host kernel: the host vector and the records it points to,
-// the services behind the group table, the allocator and the recording.
+// The testing host: its services in the production host's group table, its
+// allocator in word 0x50, the recording, the odd answers and the guarded
+// locale texts.
 #include "host_kernel.h"
 
 #include <algorithm>
@@ -13,12 +14,13 @@
 #include <new>
 #include <stdexcept>
 
+#include "active.h"
 #include "calendar.h"
 
 namespace calfmt::host {
 namespace {
 
-constexpr int kRoutinesPerGroup = 256;
+constexpr int kRoutinesPerGroup = Host::kRoutinesPerGroup;
 // The call log keeps this many entries after a reset; counts stay exact. A
 // test that pushes millions of values through a module would otherwise keep
 // hundreds of megabytes of log it never reads.
@@ -45,43 +47,14 @@ double real_calendar(int routine, double day) {
     }
 }
 
-// A record the modules walk through: `Words` pointer-sized words, zeroed.
-template <std::size_t Bytes>
-struct Record {
-    static_assert(Bytes % 8 == 0);
-    std::array<void *, Bytes / 8> words{};
-    void set(std::size_t offset, void *target) { words.at(offset / 8) = target; }
-    void *data() { return words.data(); }
-};
-
-// The allocator object of host vector word 0x50: the allocate routine first,
-// then the kernel it belongs to, so allocation needs no global.
+// The testing allocator object of host vector word 0x50: the allocate
+// routine first, then the kernel it belongs to, so allocation needs no global.
 struct AllocatorObject {
     calfmt_allocate_fn allocate;
     HostKernel::State *state;
 };
 
-void *allocate(void *allocator, std::size_t size, uint32_t flags);
-
-// Which family an item belongs to, for keeping LocaleTexts in step with the table.
-std::string *family_text(LocaleTexts &texts, int item) {
-    if (item > CALFMT_ITEM_MONTH_NAME && item <= CALFMT_ITEM_MONTH_NAME + 12)
-        return &texts.month_names[static_cast<std::size_t>(item - CALFMT_ITEM_MONTH_NAME - 1)];
-    if (item > CALFMT_ITEM_MONTH_ABBREV && item <= CALFMT_ITEM_MONTH_ABBREV + 12)
-        return &texts.month_abbrevs[static_cast<std::size_t>(item - CALFMT_ITEM_MONTH_ABBREV - 1)];
-    if (item > CALFMT_ITEM_WEEKDAY_NAME && item <= CALFMT_ITEM_WEEKDAY_NAME + 7)
-        return &texts.weekday_names[static_cast<std::size_t>(item - CALFMT_ITEM_WEEKDAY_NAME - 1)];
-    return nullptr;
-}
-
-// An item as the table holds it: a length byte (at most 255) and the characters.
-std::vector<unsigned char> make_item(std::string_view chars) {
-    const std::size_t length = std::min<std::size_t>(chars.size(), 255);
-    std::vector<unsigned char> item(length + 1);
-    item[0] = static_cast<unsigned char>(length);
-    if (length > 0) std::memcpy(item.data() + 1, chars.data(), length);
-    return item;
-}
+void *testing_allocate(void *allocator, std::size_t size, uint32_t flags);
 
 void check_item(int item) {
     if (item < 0 || item >= CALFMT_LOCALE_ITEMS)
@@ -96,38 +69,18 @@ void check_service(int group, int routine) {
 }  // namespace
 
 struct HostKernel::State {
-    alignas(16) unsigned char vector[CALFMT_HV_SIZE]{};
+    HostKernel *kernel;
 
-    // ---- Group table and marks ----
-    std::array<void *, CALFMT_GROUP_COUNT> groups{};
-    std::array<void *, kRoutinesPerGroup> calendar_routines{};
-    std::array<void *, kRoutinesPerGroup> kernel_routines{};
-    std::array<void *, kRoutinesPerGroup> math_routines{};
-    // Written by the modules with plain stores; the host reads and clears them
-    // with atomic builtins.
-    alignas(8) unsigned char marks[CALFMT_GROUP_COUNT]{};
+    // The testing allocator, in host vector word 0x50 instead of the production one.
+    AllocatorObject allocator{&testing_allocate, this};
 
-    // ---- Locale chain: root -> record -> node 1 -> r1 (no table) -> node 2 -> r2 -> table ----
-    Record<CALFMT_LOCALE_ROOT_RECORD + 8> root;
-    Record<CALFMT_LOCALE_RECORD_NODE + 8> record;
-    Record<CALFMT_LOCALE_NODE_R + 8> node1, node2;
-    Record<CALFMT_LOCALE_R_STEP1 + 8> r1, r2;
-    Record<CALFMT_LOCALE_STEP2 + 8> step1;
-    Record<CALFMT_LOCALE_STEP3_TABLE + 8> step2;
-    std::array<const unsigned char *, CALFMT_LOCALE_ITEMS> table{};
-    std::array<std::vector<unsigned char>, CALFMT_LOCALE_ITEMS> items;
-    LocaleTexts texts;
-    bool table_present = true;
     // Guarded copies of the items (slots 0..120) and of the table (slot 121).
     Guard text_guard = Guard::bytes;
     std::unique_ptr<GuardedPages> text_pages;
 
-    AllocatorObject allocator{&allocate, this};
-
     // ---- Recording: lock-free, so a service call costs a few atomic adds ----
     std::atomic<bool> recording{true};
-    // Calloc'd, so a kernel that never records never touches its pages (a
-    // short calfmt run would otherwise spend a millisecond faulting them in).
+    // Calloc'd, so a kernel that never records never touches its pages.
     static constexpr std::size_t kCounts = CALFMT_GROUP_COUNT * kRoutinesPerGroup;
     std::unique_ptr<int[], decltype(&std::free)> counts{static_cast<int *>(std::calloc(kCounts, sizeof(int))), &std::free};
     std::atomic_ref<int> count(int group, int routine) const {
@@ -142,7 +95,6 @@ struct HostKernel::State {
     // ---- Everything below is shared with service calls on any thread ----
     mutable std::mutex mutex;
     std::vector<Allocation> allocations;
-    std::vector<void *> blocks;  // every block handed out, freed with the kernel
     std::vector<MissingCall> missing_calls;
     std::vector<std::pair<int32_t, intptr_t>> errors;
     bool fail_allocations = false;
@@ -151,16 +103,11 @@ struct HostKernel::State {
     std::function<void(double *, double *, double *, double)> split_override;
     std::function<void(double, double, double, char *, char *, char *)> date_texts_override;
 
-    State();
-    ~State() {
-        for (void *block : blocks) std::free(block);
+    explicit State(HostKernel *owner) : kernel(owner) {
+        if (!counts) throw std::bad_alloc();
     }
 
-    void set_word(std::size_t offset, const void *word) { std::memcpy(vector + offset, &word, sizeof word); }
     void install_services();
-    void rebuild_items();
-    const unsigned char *publish_item(int item);
-    void publish_table();
 
     void record_call(int group, int routine) {
         if (!recording.load(std::memory_order_relaxed)) return;
@@ -184,21 +131,7 @@ namespace {
 
 // ---- The active kernel: services have no context argument ----
 
-struct Registry {
-    std::mutex mutex;
-    std::vector<HostKernel::State *> alive;  // in construction order
-};
-
-Registry &registry() {
-    static Registry instance;
-    return instance;
-}
-
-// Read on every service call: a constant-initialised global, so the read
-// needs no guard for a function-local static.
-constinit std::atomic<HostKernel::State *> active_state{nullptr};
-
-HostKernel::State *active() { return active_state.load(std::memory_order_acquire); }
+HostKernel::State *active() { return Active<HostKernel::State>::get(); }
 
 // The active kernel when it records; null when there is none or it answers straight.
 HostKernel::State *recording() {
@@ -206,7 +139,7 @@ HostKernel::State *recording() {
     return state != nullptr && state->recording.load(std::memory_order_relaxed) ? state : nullptr;
 }
 
-// ---- Services ----
+// ---- Services: each records, looks for the test's answer, then answers as the production host ----
 
 // Recorded calls take the long road: the count, the log and, once a test
 // has overridden some answer, a look for its override. Kept out of line so
@@ -251,7 +184,7 @@ void date_texts_service(double month, double day, double year, char *month_name3
         return;
     }
     if (!state->recording.load(std::memory_order_relaxed)) {
-        calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->texts);
+        calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->kernel->locale());
         return;
     }
     state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_DATE_TEXTS);
@@ -264,17 +197,13 @@ void date_texts_service(double month, double day, double year, char *month_name3
     // Quick and calls nothing back, so the texts need no copy; the lock keeps
     // set_locale on another thread from changing them under the call.
     std::lock_guard lock(state->mutex);
-    calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->texts);
+    calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->kernel->locale());
 }
 
-// "." at the right end of the field, blanks before it.
+// The production writer's "." at the right end of the field, then the
+// status the test asked for.
 calfmt_status write_missing_service(calfmt_request *request) {
-    const int32_t width = request->width;
-    if (width > 0 && request->field != nullptr) {
-        std::memset(request->field, ' ', static_cast<std::size_t>(width - 1));
-        request->field[width - 1] = '.';
-    }
-    request->output_length = width;
+    write_missing(request);
     HostKernel::State *state = active();
     if (state == nullptr) return ST_OK;
     if (!state->recording.load(std::memory_order_relaxed)) return state->missing_status.load();
@@ -282,7 +211,7 @@ calfmt_status write_missing_service(calfmt_request *request) {
     const double value =
         request->value != nullptr ? *request->value : std::numeric_limits<double>::quiet_NaN();
     std::lock_guard lock(state->mutex);
-    state->missing_calls.push_back({width, request->decimals, value});
+    state->missing_calls.push_back({request->width, request->decimals, value});
     return state->missing_status.load();
 }
 
@@ -301,16 +230,15 @@ int math_error_service(calfmt_math_error * /*record*/) {
     return 0;
 }
 
-void *allocate(void *allocator, std::size_t size, uint32_t flags) {
+// The production allocator's block, filled with the fresh byte, or none when
+// the test fails allocations; every request is kept.
+void *testing_allocate(void *allocator, std::size_t size, uint32_t flags) {
     HostKernel::State *state = static_cast<AllocatorObject *>(allocator)->state;
     std::lock_guard lock(state->mutex);
     void *block = nullptr;
     if (!state->fail_allocations) {
-        block = std::malloc(std::max<std::size_t>(size, 1));
-        if (block != nullptr) {
-            std::memset(block, HostKernel::kFreshByte, size);
-            state->blocks.push_back(block);
-        }
+        block = state->kernel->Host::allocate(size);
+        if (block != nullptr) std::memset(block, HostKernel::kFreshByte, size);
     }
     state->allocations.push_back({size, flags, block});
     return block;
@@ -323,33 +251,11 @@ void *as_word(Fn fn) {
 
 }  // namespace
 
-HostKernel::State::State() {
-    if (!counts) throw std::bad_alloc();
-    groups[CALFMT_GROUP_CALENDAR] = calendar_routines.data();
-    groups[CALFMT_GROUP_KERNEL] = kernel_routines.data();
-    groups[CALFMT_GROUP_MATH] = math_routines.data();
-    install_services();
-
-    root.set(CALFMT_LOCALE_ROOT_RECORD, record.data());
-    record.set(CALFMT_LOCALE_RECORD_NODE, node1.data());
-    node1.set(CALFMT_LOCALE_NODE_R, r1.data());
-    r1.set(CALFMT_LOCALE_R_NEXT, node2.data());  // r1's step 1 stays zero: no table here
-    node2.set(CALFMT_LOCALE_NODE_R, r2.data());
-    r2.set(CALFMT_LOCALE_R_STEP1, step1.data());
-    step1.set(CALFMT_LOCALE_STEP2, step2.data());
-    texts = english_texts();
-    rebuild_items();
-
-    set_word(CALFMT_HV_GROUP_TABLE, groups.data());
-    set_word(CALFMT_HV_GROUP_MARKS, marks);
-    set_word(CALFMT_HV_LOCALE_ROOT, root.data());
-    set_word(CALFMT_HV_ALLOCATOR, &allocator);
-}
-
 void HostKernel::State::install_services() {
-    calendar_routines.fill(nullptr);
-    kernel_routines.fill(nullptr);
-    math_routines.fill(nullptr);
+    kernel->install_services();  // the production table: the groups' other entries null
+    void **calendar_routines = kernel->services(CALFMT_GROUP_CALENDAR);
+    void **kernel_routines = kernel->services(CALFMT_GROUP_KERNEL);
+    void **math_routines = kernel->services(CALFMT_GROUP_MATH);
     calendar_routines[CALFMT_CAL_DAY_OF_MONTH] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_DAY_OF_MONTH>);
     calendar_routines[CALFMT_CAL_ORDINAL] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_ORDINAL>);
     calendar_routines[CALFMT_CAL_MONTH] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_MONTH>);
@@ -363,90 +269,36 @@ void HostKernel::State::install_services() {
     math_routines[CALFMT_MATH_ERROR] = as_word<calfmt_math_error_fn>(&math_error_service);
 }
 
-// Every item gets a text, empty where the texts have none, so no pointer is null.
-void HostKernel::State::rebuild_items() {
-    for (int item = 0; item < CALFMT_LOCALE_ITEMS; ++item) {
-        const std::string *text = family_text(texts, item);
-        auto &slot = items[static_cast<std::size_t>(item)];
-        slot = make_item(text != nullptr ? std::string_view(*text) : std::string_view());
-        table[static_cast<std::size_t>(item)] = publish_item(item);
-    }
-    publish_table();
-}
-
-// The item as the modules see it: the heap copy, or a copy against a guard page.
-const unsigned char *HostKernel::State::publish_item(int item) {
-    const std::vector<unsigned char> &chars = items[static_cast<std::size_t>(item)];
-    if (text_guard == Guard::bytes) return chars.data();
-    const GuardSide side = text_guard == Guard::page_after ? GuardSide::after : GuardSide::before;
-    unsigned char *at = text_pages->place(static_cast<std::size_t>(item), chars.size(), side);
-    std::memcpy(at, chars.data(), chars.size());
-    return at;
-}
-
-// Points the chain at the table, or at its guarded copy.
-void HostKernel::State::publish_table() {
-    const void *at = table.data();
-    if (text_guard != Guard::bytes) {
-        const GuardSide side = text_guard == Guard::page_after ? GuardSide::after : GuardSide::before;
-        unsigned char *copy = text_pages->place(CALFMT_LOCALE_ITEMS, sizeof table, side);
-        std::memcpy(copy, table.data(), sizeof table);
-        at = copy;
-    }
-    step2.set(CALFMT_LOCALE_STEP3_TABLE, table_present ? const_cast<void *>(at) : nullptr);
-}
-
 // ---- HostKernel ----
 
-HostKernel::HostKernel() : state_(std::make_unique<State>()) {
-    Registry &reg = registry();
-    std::lock_guard lock(reg.mutex);
-    reg.alive.push_back(state_.get());
-    active_state.store(state_.get(), std::memory_order_release);
+HostKernel::HostKernel() : state_(std::make_unique<State>(this)) {
+    state_->install_services();
+    set_word(CALFMT_HV_ALLOCATOR, &state_->allocator);
+    Active<State>::enter(state_.get());
 }
 
-HostKernel::~HostKernel() {
-    Registry &reg = registry();
-    std::lock_guard lock(reg.mutex);
-    std::erase(reg.alive, state_.get());
-    // The most recent kernel still alive takes over, even if kernels die out of order.
-    active_state.store(reg.alive.empty() ? nullptr : reg.alive.back(), std::memory_order_release);
-}
-
-void *HostKernel::vector() { return state_->vector; }
+HostKernel::~HostKernel() { Active<State>::leave(state_.get()); }
 
 void HostKernel::set_locale(const LocaleTexts &texts) {
     std::lock_guard lock(state_->mutex);
-    state_->texts = texts;
-    state_->rebuild_items();
+    Host::set_locale(texts);
 }
-
-const LocaleTexts &HostKernel::locale() const { return state_->texts; }
 
 void HostKernel::set_locale_item(int item, std::string_view chars) {
     check_item(item);
     std::lock_guard lock(state_->mutex);
-    auto &slot = state_->items[static_cast<std::size_t>(item)];
-    slot = make_item(chars);
-    state_->table[static_cast<std::size_t>(item)] = state_->publish_item(item);
-    state_->publish_table();
-    // The date-texts service reads the same month names as the table holds.
-    if (std::string *text = family_text(state_->texts, item))
-        text->assign(reinterpret_cast<const char *>(slot.data() + 1), slot[0]);
+    put_locale_item(item, chars);
 }
 
 void HostKernel::remove_locale_item(int item) {
     check_item(item);
     std::lock_guard lock(state_->mutex);
-    state_->table[static_cast<std::size_t>(item)] = nullptr;
-    state_->publish_table();
-    if (std::string *text = family_text(state_->texts, item)) text->clear();
+    drop_locale_item(item);
 }
 
 void HostKernel::set_locale_table_present(bool present) {
     std::lock_guard lock(state_->mutex);
-    state_->table_present = present;
-    state_->publish_table();
+    show_locale_table(present);
 }
 
 void HostKernel::place_locale_texts(Guard guard) {
@@ -454,19 +306,24 @@ void HostKernel::place_locale_texts(Guard guard) {
     if (guard != Guard::bytes && !state_->text_pages) {
         // One slot per item (at most 256 bytes) and one for the table.
         state_->text_pages = std::make_unique<GuardedPages>(
-            CALFMT_LOCALE_ITEMS + 1, std::max<std::size_t>(256, sizeof state_->table),
-                                                            "the guarded locale items (slot = item; 121 the table)");
+            CALFMT_LOCALE_ITEMS + 1, std::max<std::size_t>(256, sizeof(const unsigned char *) * CALFMT_LOCALE_ITEMS),
+            "the guarded locale items (slot = item; 121 the table)");
     }
     state_->text_guard = guard;
-    for (int item = 0; item < CALFMT_LOCALE_ITEMS; ++item) {
-        auto &entry = state_->table[static_cast<std::size_t>(item)];
-        if (entry != nullptr) entry = state_->publish_item(item);  // removed items stay removed
-    }
-    state_->publish_table();
+    republish_locale_texts();
+}
+
+// The item or the table as the modules see it: the host's copy, or a copy against a guard page.
+const unsigned char *HostKernel::place_text(std::size_t slot, const unsigned char *bytes, std::size_t size) {
+    if (state_->text_guard == Guard::bytes) return bytes;
+    const GuardSide side = state_->text_guard == Guard::page_after ? GuardSide::after : GuardSide::before;
+    unsigned char *at = state_->text_pages->place(slot, size, side);
+    std::memcpy(at, bytes, size);
+    return at;
 }
 
 void HostKernel::set_locale_guard(uint64_t word) {
-    std::memcpy(state_->vector + CALFMT_HV_LOCALE_GUARD, &word, sizeof word);
+    std::memcpy(static_cast<unsigned char *>(vector()) + CALFMT_HV_LOCALE_GUARD, &word, sizeof word);
 }
 
 void HostKernel::fail_allocations(bool fail) {
@@ -501,7 +358,7 @@ void HostKernel::reset_records() {
     state_->allocations.clear();  // the blocks stay alive: a module's table may still be in use
     state_->missing_calls.clear();
     state_->errors.clear();
-    for (unsigned char &mark : state_->marks) __atomic_store_n(&mark, 0, __ATOMIC_RELAXED);
+    clear_group_marks();
 }
 
 int HostKernel::calls(int group, int routine) const {
@@ -519,7 +376,7 @@ std::vector<std::pair<int, int>> HostKernel::call_log() const {
 
 bool HostKernel::marked(int group) const {
     if (group < 0 || group >= CALFMT_GROUP_COUNT) return false;
-    return __atomic_load_n(&state_->marks[group], __ATOMIC_RELAXED) != 0;
+    return group_marked(group);
 }
 
 void HostKernel::override_calendar(int routine, std::function<double(double)> answer) {
@@ -545,8 +402,7 @@ void HostKernel::override_date_texts(
 
 void HostKernel::remove_service(int group, int routine) {
     check_service(group, routine);
-    if (auto *routines = static_cast<void **>(state_->groups[static_cast<std::size_t>(group)]))
-        routines[routine] = nullptr;
+    if (void **routines = services(group)) routines[routine] = nullptr;
 }
 
 void HostKernel::restore_services() {

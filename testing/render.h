@@ -9,6 +9,7 @@
 #include <string>
 
 #include "guard_pages.h"
+#include "statuses.h"  // status names for the reports of the callers
 
 namespace calfmt::host {
 
@@ -41,12 +42,5 @@ Rendered render(calfmt_routine routine, const RenderCall &call);
 // Every guard, in the order a test or fuzzer cycles through them.
 inline constexpr Guard kGuards[] = {Guard::bytes, Guard::page_after, Guard::page_before};
 const char *guard_name(Guard guard);
-
-// One of the statuses a format routine returns: any but ST_FIELD_OVERFLOW,
-// whose asterisks never reach a routine's status.
-bool is_routine_status(calfmt_status status);
-
-// Status as its name ("ST_OK", ...) or in hex.
-std::string status_name(calfmt_status status);
 
 }  // namespace calfmt::host

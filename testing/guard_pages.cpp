@@ -10,6 +10,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "decimal.h"
+
 namespace calfmt::host {
 namespace {
 
@@ -55,13 +57,12 @@ struct Line {
         while (*s != '\0' && used + 1 < sizeof text) text[used++] = *s++;
     }
     void add_number(std::size_t n) {
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        while (count > 0 && used + 1 < sizeof text) text[used++] = digits[--count];
+        constexpr int32_t kRoom = 24;  // a 64-bit count has at most 20 digits
+        char digits[kRoom];
+        put_decimal(digits, kRoom, static_cast<int64_t>(n));
+        const char *p = digits;
+        while (*p == ' ') ++p;
+        while (p < digits + sizeof digits && used + 1 < sizeof text) text[used++] = *p++;
     }
     void add_hex(std::uintptr_t n) {
         add("0x");

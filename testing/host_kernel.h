@@ -1,10 +1,13 @@
-// A host kernel for the calfmt modules: the host vector laid out as the
-// modules read it, every service they call, an allocator, the locale chain
-// and text table, and the hooks tests need to make the host answer oddly.
+// The testing host: the production host (host/host.h) with the hooks tests,
+// fuzzers and benchmarks need. It puts its own services into the host
+// vector, each of which records the call and consults the test's odd answers
+// before it hands over to the production answer; it also places the locale
+// texts against guard pages, fails allocations on demand and keeps what the
+// modules reported. Never linked into calfmt or any other product.
 //
 // The services are plain C functions without a context argument, so they
-// reach the kernel that is active: the most recently constructed HostKernel
-// still alive. One kernel at a time is the intended use.
+// reach the testing host that is active: the most recently constructed
+// HostKernel still alive. One kernel at a time is the intended use.
 #pragma once
 
 #include <calfmt/calfmt.h>
@@ -18,23 +21,20 @@
 #include <vector>
 
 #include "guard_pages.h"
+#include "host.h"
 #include "locale_texts.h"
 
 namespace calfmt::host {
 
-class HostKernel {
+class HostKernel : public Host {
 public:
     HostKernel();
-    ~HostKernel();
-    HostKernel(const HostKernel &) = delete;
-    HostKernel &operator=(const HostKernel &) = delete;
+    ~HostKernel() override;
 
-    // The host vector to hand to mcn_main.
-    void *vector();
+    // The host vector to hand to mcn_main: Host::vector().
 
     // ---- Locale texts ----
     void set_locale(const LocaleTexts &texts);          // rebuilds the table
-    const LocaleTexts &locale() const;
     // Items of the three families also change locale(), which the date-texts
     // service (164/19) reads; item numbers outside 0..120 throw std::out_of_range.
     void set_locale_item(int item, std::string_view chars);  // raw item, length byte = size (max 255)
@@ -69,10 +69,11 @@ public:
     std::vector<std::pair<int32_t, intptr_t>> reported_errors() const;
 
     // ---- Recording: which services were called, in order ----
-    // On by default. Off, the services answer straight away: nothing is
-    // recorded, no override is consulted and no lock is taken, so a host
-    // that formats millions of values on many threads pays only for the
-    // calendar (calfmt's batch mode). Switch it before any routine runs.
+    // On by default. Off, the services answer as the production host's do:
+    // nothing is recorded, no override is consulted and no lock is taken (a
+    // fuzzer or benchmark that pushes millions of values through calfmt's
+    // code). The missing-value writer still returns set_missing_status's
+    // status. Switch it before any routine runs.
     void set_recording(bool on);
     void reset_records();                               // calls, marks, allocations, errors
     int calls(int group, int routine) const;
@@ -90,6 +91,10 @@ public:
     void restore_services();                            // undoes overrides and removals
 
     struct State;  // internal
+
+protected:
+    // The heap copy, or a copy against a guard page (place_locale_texts).
+    const unsigned char *place_text(std::size_t slot, const unsigned char *bytes, std::size_t size) override;
 
 private:
     std::unique_ptr<State> state_;

@@ -1,0 +1,82 @@
+// The production host: the host vector laid out as the modules read it, the
+// calendar services, the missing-value writer, the allocator and the locale
+// chain with its text table. calfmt and any host that formats for real use
+// it; the testing host (testing/) builds its odd answers on top of it.
+//
+// Every service answers straight away: no bookkeeping, no lock, no hook to
+// look for. The services are plain C functions without a context argument,
+// so the date-texts service reads the texts of the active host: the most
+// recently constructed Host still alive. One host at a time is the intended
+// use.
+#pragma once
+
+#include <calfmt/calfmt.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "locale_texts.h"
+
+namespace calfmt::host {
+
+class Host {
+public:
+    Host();
+    virtual ~Host();
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+    // The host vector to hand to mcn_main.
+    void *vector();
+
+    // The texts of the locale table and of the date-texts service (164/19):
+    // English until set. Set it before any routine runs.
+    void set_locale(const LocaleTexts &texts);
+    const LocaleTexts &locale() const;
+
+    // ---- For a host built on this one ----
+    static constexpr int kRoutinesPerGroup = 256;
+
+    // The production services of each group in its table, every other entry null.
+    void install_services();
+    // The routine table of `group` (kRoutinesPerGroup entries), for putting other services in.
+    void **services(int group);
+    // Whether a module set the group's byte (0..255, the caller's promise)
+    // since the last clear.
+    bool group_marked(int group) const;
+    void clear_group_marks();
+    // A pointer-sized word of the host vector.
+    void set_word(std::size_t offset, const void *word);
+
+    // The production allocator: a block of at least one byte (contents as
+    // malloc leaves them), freed with the host; null when malloc fails.
+    void *allocate(std::size_t size);
+
+    // Item `item` (0..120, the caller's promise) as a length byte (size, at
+    // most 255) and the characters; a month or weekday item changes locale() too.
+    void put_locale_item(int item, std::string_view chars);
+    // The item's pointer in the table becomes null; its family text empty.
+    void drop_locale_item(int item);
+    // false: the locale chain ends in no table.
+    void show_locale_table(bool present);
+    // Hands every item still in the table, and the table, through place_text again.
+    void republish_locale_texts();
+
+protected:
+    // Where a text the modules read (an item, slot = item number, or the
+    // table, slot 121) is handed to them: by default the host's own copy.
+    // Only called while the table is built.
+    virtual const unsigned char *place_text(std::size_t slot, const unsigned char *bytes, std::size_t size);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The production missing-value writer (39/186): "." at the right end of the
+// field, blanks before it, the output length set to the width; ST_OK.
+calfmt_status write_missing(calfmt_request *request);
+
+}  // namespace calfmt::host

@@ -1,0 +1,29 @@
+// A block of batch input and what became of it: the unit the reader fills,
+// a worker formats and the ordered writer writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "renderer.h"
+
+namespace calfmt::cli {
+
+struct LineError {
+    uint64_t line;  // within its chunk, from 0
+    std::string message;
+};
+
+struct Chunk {
+    Buffer input;
+    std::size_t begin = 0, end = 0;  // whole lines left for a worker
+    bool first_is_header = false;
+    Buffer output;
+    std::vector<LineError> errors;
+    uint64_t lines = 0;  // lines that end in this chunk
+    enum class State { free, filled, done } state = State::free;
+};
+
+}  // namespace calfmt::cli

@@ -1,0 +1,62 @@
+// Turns batch input lines into output lines: the asked-for field rendered in
+// its place (or appended), every other byte as it came, an error for a value
+// that cannot be read or a line with too few fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "batch.h"
+#include "chunk.h"
+#include "field_splitter.h"
+#include "renderer.h"
+
+namespace calfmt::cli {
+
+class LineFormatter {
+public:
+    LineFormatter(const Renderer &renderer, const BatchOptions &options);
+
+    // Part of one line without its newline; `ends` when the line ends here.
+    // A line may come in pieces (one longer than a block): the formatter
+    // keeps the field count and the value text between them.
+    void piece(const char *p, std::size_t n, bool ends, bool header, Buffer &out, std::vector<LineError> &errors,
+               uint64_t line);
+
+    // The whole lines a reader left in the chunk.
+    void chunk(Chunk &c);
+
+private:
+    // Inlined into the loop over a chunk's lines.
+    // Returns whether the line has come as far as the field (a header has).
+    [[gnu::always_inline]] inline bool text(const char *p, std::size_t n, bool ends, bool header, Buffer &out,
+                                            std::vector<LineError> &errors, uint64_t line);
+    // The line at p, up to its newline or `end`; returns where the next begins.
+    [[gnu::always_inline]] inline const char *whole_line(const char *p, const char *end, bool header, Chunk &c,
+                                                         uint64_t line);
+    // The end of a line: a header's appended name or the field count's
+    // check, then the line end as it came.
+    [[gnu::always_inline]] inline void end_line(bool crlf, bool header, bool reached, Buffer &out,
+                                                std::vector<LineError> &errors, uint64_t line);
+    [[gnu::noinline]] void too_few_fields(std::vector<LineError> &errors, uint64_t line) const;
+    void capture(const char *p, std::size_t n);
+    void emit(Buffer &out, std::vector<LineError> &errors, uint64_t line);
+    void emit_field(const char *p, std::size_t n, Buffer &out, std::vector<LineError> &errors, uint64_t line);
+    void emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors, uint64_t line);
+
+    // No value text is longer; a longer one is reported, never kept whole.
+    static constexpr std::size_t kMaxValueText = 64;
+
+    const Renderer &renderer_;
+    const BatchOptions &options_;
+    const bool append_;  // the rendering goes after the line's last field
+    FieldSplitter splitter_;
+    char value_[kMaxValueText];  // the field, gathered when it comes in pieces
+    std::size_t length_ = 0;
+    bool too_long_ = false;
+    bool cr_held_ = false;  // the last piece ended in a CR, not yet written
+};
+
+}  // namespace calfmt::cli

@@ -1,0 +1,17 @@
+// Batch mode on several threads: a ring of chunks that workers read and
+// format in turn while the calling thread writes them in input order.
+#pragma once
+
+#include "batch.h"
+#include "line_reader.h"
+#include "ordered_writer.h"
+#include "renderer.h"
+
+namespace calfmt::cli {
+
+// Reads `reader` to its end with `jobs` workers and writes through `writer`.
+// False when the output could not be written.
+bool run_ring(LineReader &reader, OrderedWriter &writer, const Renderer &renderer, const BatchOptions &options,
+              int jobs);
+
+}  // namespace calfmt::cli
