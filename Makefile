@@ -1,6 +1,8 @@
-# Thin wrapper over CMake. `make demo` builds everything and shows the
-# modules at work; `make test` builds and runs every test: the plain build,
-# the address/undefined and thread sanitizer builds, and short fuzz runs.
+# Thin wrapper over CMake. `make demo` builds the modules and calfmt and shows
+# them at work. `make test` proves behaviour: every suite in the plain build
+# and again under address/undefined sanitizers (a few minutes). `make check`
+# is `make test` plus the rest, what CI runs: the thread sanitizer build,
+# bounded fuzz runs, and the reproducible-build and install tests.
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
@@ -17,7 +19,7 @@ PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang li
 BENCH_REPS ?= 5
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: all deps build install demo test test-plain test-asan test-tsan test-fuzz bench bench-batch fuzz clean
+.PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch fuzz clean
 
 all: build
 
@@ -35,9 +37,10 @@ deps:
 	  fi; \
 	fi
 
-# Configure once per build directory; later runs only build.
+# Configure once per build directory; later runs only build. The benchmarks
+# join the tree only when `make bench` asks for them.
 $(BUILD)/CMakeCache.txt: | deps
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALFMT_BENCH=OFF
 
 build: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -52,7 +55,7 @@ DEMO_CALFMT := $(BUILD)/tools/calfmt
 demo: deps
 	@echo "Building (output in $(BUILD)/build.log) ..."
 	@mkdir -p $(BUILD)
-	@{ [ -f $(BUILD)/CMakeCache.txt ] || $(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo; } >$(BUILD)/build.log 2>&1 \
+	@{ [ -f $(BUILD)/CMakeCache.txt ] || $(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALFMT_BENCH=OFF; } >$(BUILD)/build.log 2>&1 \
 	 && $(CMAKE) --build $(BUILD) -j $(JOBS) >>$(BUILD)/build.log 2>&1 || { tail -40 $(BUILD)/build.log; exit 1; }
 	@echo; echo '$$ calfmt --all 2024-03-07T12:30:00'; $(DEMO_CALFMT) --all 2024-03-07T12:30:00
 	@echo; echo '$$ calfmt --widths -f day_month_abbrev_year,3,DTDATE 2024-03-07'
@@ -62,33 +65,50 @@ demo: deps
 	@$(DEMO_CALFMT) -f day_month_year_dot -t , --field 2 --append --header < examples/orders.csv
 	@echo; echo "More: $(DEMO_CALFMT) --help, --list, and man docs/calfmt.1"
 
-test: test-plain test-asan test-tsan test-fuzz
+# Tests that take long and prove no behaviour of a routine carry the ctest
+# label "long" (two fresh builds compared byte for byte, the installed tree
+# used by an example host): `make check` runs them, `make test` leaves them out.
+test: test-plain test-asan
 
-test-plain: build
-	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+check: test test-long test-tsan test-fuzz
 
-# The same tests with sanitizers. The reproducible-build check is a plain-build matter.
+# The plain tree leaves the benchmarks out (after `make bench` turned them on,
+# it is configured again without them).
+test-plain: deps $(BUILD)/CMakeCache.txt
+	@if grep -q '^CALFMT_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt; then $(CMAKE) -S . -B $(BUILD) -DCALFMT_BENCH=OFF >/dev/null; fi
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE long
+
+test-long: test-plain
+	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L long
+
+# The same tests with sanitizers. A Debug build: it compiles much faster than
+# an optimised one. CALFMT_TEST_STRIDE thins the golden digest's grid of days
+# (the plain run renders all of it and checks the digests; here every width
+# and kind of value is still met under the sanitizers).
+SANITIZED_TESTS := CALFMT_TEST_STRIDE=8
 test-asan: deps
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCALFMT_BENCH=OFF -DCALFMT_SANITIZE="address;undefined"
 	$(CMAKE) --build build-asan -j $(JOBS)
-	$(CTEST) --test-dir build-asan --output-on-failure -j $(JOBS) -LE reproducible
+	$(SANITIZED_TESTS) $(CTEST) --test-dir build-asan --output-on-failure -j $(JOBS) -LE long
 
 test-tsan: deps
 	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCALFMT_BENCH=OFF -DCALFMT_SANITIZE=thread
 	$(CMAKE) --build build-tsan -j $(JOBS)
-	$(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS) -LE reproducible
+	$(SANITIZED_TESTS) $(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS) -LE long
 
 # Short bounded runs of every fuzz target over its seeds: with address and
 # undefined sanitizers, and plain, where the guard pages alone catch a stray access.
 FUZZ_CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALFMT_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCALFMT_FUZZ=ON
+# Only the fuzz targets are built there: the suites run in the trees above.
 test-fuzz: deps
 	$(CMAKE) -S . -B build-fuzz $(FUZZ_CONFIG)
-	$(CMAKE) --build build-fuzz -j $(JOBS)
-	$(CTEST) --test-dir build-fuzz --output-on-failure -L fuzz
+	$(CMAKE) --build build-fuzz -j $(JOBS) --target calfmt_fuzz_targets
+	$(CTEST) --test-dir build-fuzz --output-on-failure -j $(JOBS) -L fuzz
 	$(CMAKE) -S . -B build-fuzz-plain $(FUZZ_CONFIG) -DCALFMT_FUZZ_SANITIZE=
 	$(CMAKE) --build build-fuzz-plain -j $(JOBS) --target calfmt_fuzz_targets
-	$(CTEST) --test-dir build-fuzz-plain --output-on-failure -L fuzz
+	$(CTEST) --test-dir build-fuzz-plain --output-on-failure -j $(JOBS) -L fuzz
 
 # Long runs: every target (or those named in FUZZ_TARGETS, e.g. "batch") on
 # all cores (FUZZ_JOBS) until FUZZ_RUNS inputs or FUZZ_SECONDS have passed.

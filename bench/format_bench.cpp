@@ -10,11 +10,11 @@
 //   peer/<peer>/<text>                         another library writing the same text
 //
 // Every calbasic slot and both timestamp formats are measured at their default
-// and maximum widths (host/format_catalog.h). A slot whose routine has not
-// landed (it answers out-of-range for a date in range) is left out, so new
-// routines join the run without a change here. The floor's host calls are the
-// ones the kernel records for one call of the routine. bench/report.py turns a
-// JSON run into the README's table and plot.
+// and maximum widths (host/format_catalog.h). A module that does not load or
+// hands over no routine, or a routine that answers out-of-range for a date in
+// range, stops the run with an error before anything is measured. The
+// floor's host calls are the ones the kernel records for one call of the
+// routine. bench/report.py turns a JSON run into the README's table and plot.
 #include <benchmark/benchmark.h>
 #include <calfmt/calfmt.h>
 
@@ -239,9 +239,8 @@ std::string format_key(const FormatInfo &f) {
     return std::string(f.module) + "/" + (f.slot != 0 ? std::to_string(f.slot) : std::string(f.name));
 }
 
-// A date well inside the range; a routine that still stands in for its
-// family answers it with out-of-range.
-bool landed(const Bound &b) {
+// A date well inside the range, which every routine renders.
+bool renders(const Bound &b) {
     Call call(b.format->default_width);
     const double v = b.format->unit == ValueUnit::days ? 23442 : 23442 * kSecondsPerDay;
     return call.run(b.routine, v) != ST_VALUE_OUT_OF_RANGE;
@@ -283,23 +282,44 @@ std::optional<Module> load(HostKernel &kernel, const std::string &name) {
     }
 }
 
-Modules bind_all(HostKernel &kernel) {
-    Modules out;
+// Every format's routine; false (with the reason on stderr) when a module
+// does not load or hands over no routine for one.
+bool bind_all(HostKernel &kernel, Modules &out) {
     out.loaded.reserve(3);
+    bool complete = true;
     if (auto basic = load(kernel, "calbasic")) {
         out.loaded.push_back(std::move(*basic));
         if (const calfmt_routine_table *table = out.loaded.back().routine_table()) {
             for (const FormatInfo &f : host::basic_formats()) out.bound.push_back({&f, table->slot[f.slot - 1]});
+        } else {
+            std::fprintf(stderr, "format_bench: calbasic hands over no routine table\n");
+            complete = false;
         }
+    } else {
+        complete = false;
     }
     for (const FormatInfo *f : {&host::dtwkdatx_format(), &host::dtdate_format()}) {
         auto m = load(kernel, std::string(f->module));
-        if (!m) continue;
+        if (!m) {
+            complete = false;
+            continue;
+        }
         out.loaded.push_back(std::move(*m));
         const auto *list = static_cast<const calfmt_routine_list *>(out.loaded.back().call_entry(2));
-        if (list != nullptr) out.bound.push_back({f, list->routine[0]});
+        if (list != nullptr && list->routine[0] != nullptr) {
+            out.bound.push_back({f, list->routine[0]});
+        } else {
+            std::fprintf(stderr, "format_bench: %s hands over no routine\n", std::string(f->module).c_str());
+            complete = false;
+        }
     }
-    return out;
+    for (const Bound &b : out.bound) {
+        if (b.routine == nullptr || !renders(b)) {
+            std::fprintf(stderr, "format_bench: %s does not render 7 March 2024\n", format_key(*b.format).c_str());
+            complete = false;
+        }
+    }
+    return complete;
 }
 
 calfmt_routine routine_of_slot(const Modules &m, int slot) {
@@ -324,21 +344,14 @@ int main(int argc, char **argv) {
     for (int m = 1; m <= 12; ++m) kernel.set_locale_item(CALFMT_ITEM_MONTH_ABBREV + m, kAbbrevs[m - 1]);
     calfmt::set_host_vector(kernel.vector());
 
-    const Modules modules = bind_all(kernel);
-    for (const Bound &b : modules.bound) {
-        if (landed(b)) {
-            register_routine(kernel, b);
-        } else {
-            std::fprintf(stderr, "format_bench: %s has not landed, left out\n", format_key(*b.format).c_str());
-        }
-    }
+    Modules modules;
+    if (!bind_all(kernel, modules)) return 1;
+    for (const Bound &b : modules.bound) register_routine(kernel, b);
 
     for (const PeerFormatInfo &f : kPeerFormats) {
         const calfmt_routine routine = routine_of_slot(modules, f.slot);
-        Bound b{&calfmt::host::basic_slot(f.slot), routine};
-        const bool comparable = routine != nullptr && landed(b);
         for (const Peer &peer : kPeers) {
-            const std::string error = comparable ? compare_with_module(peer, f, routine) : std::string();
+            const std::string error = compare_with_module(peer, f, routine);
             const std::string name = "peer/" + std::string(peer.name) + "/" + std::string(f.name);
             benchmark::RegisterBenchmark(name.c_str(), [&peer, f, error](benchmark::State &s) {
                 run_peer(s, peer, f.format, error);

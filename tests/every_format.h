@@ -1,7 +1,6 @@
 // Every format of the catalog with its routine, from the three modules bound
-// to one kernel, and whether that routine is there to test yet: the
-// timestamp modules hand over no routine list until their routines land, and
-// a calbasic slot holds a stand-in (asterisks for every value) until its own.
+// to one kernel. Every slot and format is expected to be there: a module that
+// hands over no routine fails the test that asked for it.
 #pragma once
 
 #include <string>
@@ -17,7 +16,8 @@ public:
         for (Module *m : {&basic_, &stamp_w_, &stamp_d_}) m->bind(kernel);
     }
 
-    // The routine of format f, or null with `why_not` saying what is missing.
+    // The routine of format f, or null with `why_not` saying which module
+    // handed over none.
     calfmt_routine routine(const host::FormatInfo &f, std::string &why_not) const {
         calfmt_routine fn = nullptr;
         if (f.slot > 0) {
@@ -28,16 +28,7 @@ public:
                 fn = list->routine[0];
         }
         if (fn == nullptr) {
-            why_not = std::string(f.module) + " hands over no routine for " + std::string(f.name) +
-                      " yet; it is covered as soon as it does";
-            return nullptr;
-        }
-        const Rendered probe = host::render(fn, {k7Mar2024 * (f.unit == host::ValueUnit::seconds ? 86400 : 1),
-                                                 f.default_width});
-        if (f.slot > 0 && probe.status == ST_VALUE_OUT_OF_RANGE &&
-            probe.field == std::string(probe.field.size(), '*')) {
-            why_not = "slot " + std::to_string(f.slot) + " still holds the stand-in; " + std::string(f.name) +
-                      " is covered as soon as its routine lands";
+            why_not = std::string(f.module) + " hands over no routine for " + std::string(f.name);
             return nullptr;
         }
         return fn;

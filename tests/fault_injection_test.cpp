@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,21 +27,17 @@ protected:
     HostKernel kernel;
     EveryFormat formats{kernel};
 
-    // The routines there to test; those that are not are named once per run.
-    std::vector<std::pair<const FormatInfo *, calfmt_routine>> landed() const {
-        static bool noted = false;
+    // Every format's routine; one that is missing or broken fails the test.
+    std::vector<std::pair<const FormatInfo *, calfmt_routine>> routines() const {
         std::vector<std::pair<const FormatInfo *, calfmt_routine>> found;
-        std::string notes;
         for (const FormatInfo &f : host::kFormats) {
             std::string why_not;
             if (calfmt_routine fn = formats.routine(f, why_not)) {
                 found.emplace_back(&f, fn);
             } else {
-                notes += "\n  " + why_not;
+                ADD_FAILURE() << why_not;
             }
         }
-        if (!notes.empty() && !noted) std::cout << "[   NOTE   ] not covered yet:" << notes << "\n";
-        noted = true;
         return found;
     }
 
@@ -50,19 +45,22 @@ protected:
     // against guard pages. Checks what must hold whatever the host did.
     Rendered call(const FormatInfo &f, calfmt_routine fn, double day, const std::string &context) {
         const double value = f.unit == host::ValueUnit::seconds ? day * 86400 : day;
-        kernel.reset_records();
+        // The writer's count around the call, rather than a reset of every record.
+        const int writer_before = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
         const Rendered r = host::render(fn, {value, f.default_width, 0, true, Guard::page_after});
+        writer_calls_ = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING) - writer_before;
         const std::string where = context + ": " + std::string(f.name) + " slot " + std::to_string(f.slot);
         EXPECT_TRUE(r.guards_intact) << where << " wrote outside its field";
         EXPECT_TRUE(r.request_intact) << where << " changed the request";
         EXPECT_EQ(std::bit_cast<uint64_t>(r.value_after), std::bit_cast<uint64_t>(value)) << where;
         EXPECT_TRUE(host::is_routine_status(r.status) ||
-                    (r.status == writer_status_ && !kernel.missing_calls().empty()))
+                    (r.status == writer_status_ && writer_calls_ > 0))
             << where << " returned " << host::status_name(r.status);
         return r;
     }
 
     calfmt_status writer_status_ = ST_OK;
+    int writer_calls_ = 0;  // how often the last call() called the missing-value writer
     void writer_returns(calfmt_status status) {
         writer_status_ = status;
         kernel.set_missing_status(status);
@@ -118,10 +116,8 @@ TEST_F(FaultInjectionTest, BaseEntryFailsQuietlyWithoutMemory) {
 }
 
 TEST_F(FaultInjectionTest, SingleFormatEntriesReportTheFailedAllocation) {
-    for (const char *name : {"calstmpw", "calstmpd"}) {
-        if (formats.module(name).call_entry(CALFMT_REQUEST_ROUTINES) == nullptr)
-            GTEST_SKIP() << name << " hands over no lists yet; its entry paths are covered as soon as it does";
-    }
+    for (const char *name : {"calstmpw", "calstmpd"})
+        ASSERT_NE(formats.module(name).call_entry(CALFMT_REQUEST_ROUTINES), nullptr) << name << " hands over no lists";
     check_entry_paths(kernel, formats,
                       {{"calstmpw", 1, 16, true, false},
                        {"calstmpw", 2, 16, true, false},
@@ -145,11 +141,11 @@ bool passes_writer_status_on(const FormatInfo &f) {
 
 TEST_F(FaultInjectionTest, AFailingWriterForAMissingValue) {
     writer_returns(kWriterStatus);
-    for (const auto &[f, fn] : landed()) {
+    for (const auto &[f, fn] : routines()) {
         const Rendered r = call(*f, fn, kNaN, "missing value, failing writer");
         EXPECT_EQ(r.status, passes_writer_status_on(*f) ? kWriterStatus : ST_OK) << f->name;
         EXPECT_EQ(r.field, writer_text(r.field.size())) << f->name;
-        EXPECT_EQ(kernel.missing_calls().size(), 1u) << f->name;
+        EXPECT_EQ(writer_calls_, 1) << f->name;
     }
 }
 
@@ -189,7 +185,7 @@ TEST_F(FaultInjectionTest, EveryHostAnswerMissing) {
         month[0] = day[0] = year[0] = '\0';
     });
     writer_returns(kWriterStatus);
-    for (const auto &[f, fn] : landed()) {
+    for (const auto &[f, fn] : routines()) {
         const Rendered r = call(*f, fn, k7Mar2024, "every host answer missing");
         for (const MissingAnswerCase &c : kMissingAnswers) {
             if (c.slot != f->slot) continue;
@@ -202,11 +198,11 @@ TEST_F(FaultInjectionTest, EveryHostAnswerMissing) {
 // ---- No locale table ----
 
 TEST_F(FaultInjectionTest, ALocaleChainWithoutATable) {
-    const auto routines = landed();
+    const auto every_routine = routines();
     for (bool guard_word : {false, true}) {
         kernel.set_locale_table_present(guard_word);
         kernel.set_locale_guard(guard_word ? 1 : 0);  // a non-zero word 0x2F8: the chain is not walked
-        for (const auto &[f, fn] : routines) {
+        for (const auto &[f, fn] : every_routine) {
             for (double day : {k7Mar2024, kNaN}) call(*f, fn, day, "no locale table");
         }
     }
@@ -223,12 +219,12 @@ TEST_F(FaultInjectionTest, EachServiceTakenAway) {
         {CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING}, {CALFMT_GROUP_KERNEL, CALFMT_KERNEL_REPORT_ERROR},
         {CALFMT_GROUP_MATH, CALFMT_MATH_ERROR},
     };
-    const auto routines = landed();
+    const auto every_routine = routines();
     for (const auto &service : kServices) {
         const std::string context = "without " + std::to_string(service[0]) + "/" + std::to_string(service[1]);
         kernel.restore_services();
         kernel.remove_service(service[0], service[1]);
-        for (const auto &[f, fn] : routines) {
+        for (const auto &[f, fn] : every_routine) {
             for (double day : {k7Mar2024, kFirstDay, kLastDay, kNaN, -kInf}) {
                 const Rendered r = call(*f, fn, day, context);
                 // Without a writer a missing value is still settled, and no text is made up

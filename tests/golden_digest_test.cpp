@@ -11,6 +11,11 @@
 // whether it wrote outside the field) goes into an FNV-1a 64 hash, one per
 // format and width band. A refactor that keeps the output keeps the digests.
 //
+// The sanitizer runs set CALFMT_TEST_STRIDE (8: every 776th day of the grid),
+// since the plain run pins the bytes and there the sanitizers only need the
+// routines to meet every width and kind of value; a strided run checks no
+// digest, only that nothing is written outside a field.
+//
 // To change the output deliberately: run this test with CALFMT_PRINT_DIGESTS=1,
 //   CALFMT_PRINT_DIGESTS=1 ./build/tests/golden_digest_test --gtest_brief=1
 // and paste the printed rows over kGolden below, saying in the commit which
@@ -73,6 +78,8 @@ using Digests = std::array<uint64_t, kBands>;
 // grid holds millions of calls; the guards still show a write outside.
 class Field {
 public:
+    long writes_outside = 0;
+
     void call_and_hash(calfmt_routine fn, double value, int32_t width, Fnv1a &hash) {
         const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
         if (w > kMaxWidth) {
@@ -94,7 +101,10 @@ public:
             intact = intact && bytes_[i] == kGuard && bytes_[kGuardBytes + w + i] == kGuard;
         const uint64_t head = static_cast<uint64_t>(status) << 32 ^ static_cast<uint32_t>(request.output_length);
         hash.add_value(head);
-        if (!intact) hash.add_value(uint8_t{0xEE});  // a write outside the field changes the digest too
+        if (!intact) {
+            hash.add_value(uint8_t{0xEE});  // a write outside the field changes the digest too
+            ++writes_outside;
+        }
         hash.add(bytes_ + kGuardBytes, w);
     }
 
@@ -107,9 +117,16 @@ private:
 
 // ---- The values ----
 
+// Every stride-th grid day is rendered (1 but in the sanitizer runs).
+int grid_stride() {
+    const char *env = std::getenv("CALFMT_TEST_STRIDE");
+    const int stride = env != nullptr ? std::atoi(env) : 1;
+    return stride > 1 ? stride : 1;
+}
+
 std::vector<double> grid_days() {
     std::vector<double> days;
-    for (double d = kFirstDay; d <= kLastDay; d += 97) days.push_back(d);
+    for (double d = kFirstDay; d <= kLastDay; d += 97.0 * grid_stride()) days.push_back(d);
     // Where the year's digits change, leap days and century ends.
     for (int y : {1582, 1999, 2000, 9999, 10000, 19999, 20000}) {
         for (auto [m, d] : {std::pair{1u, 1u}, {2u, 28u}, {3u, 1u}, {12u, 25u}, {12u, 26u}}) days.push_back(day_of(y, m, d));
@@ -221,7 +238,7 @@ std::vector<double> odd_host_values(ValueUnit unit) {
 
 // ---- The whole run for one format ----
 
-Digests digests_of(const FormatInfo &f, HostKernel &kernel, calfmt_routine fn) {
+Digests digests_of(const FormatInfo &f, HostKernel &kernel, calfmt_routine fn, long &writes_outside) {
     Digests digests;
     std::array<Fnv1a, kBands> hashes;
     Field field;
@@ -245,6 +262,7 @@ Digests digests_of(const FormatInfo &f, HostKernel &kernel, calfmt_routine fn) {
         }
     }
     kernel.restore_services();
+    writes_outside = field.writes_outside;
     for (int b = 0; b < kBands; ++b) digests[static_cast<std::size_t>(b)] = hashes[static_cast<std::size_t>(b)].state;
     return digests;
 }
@@ -344,7 +362,10 @@ TEST_P(GoldenDigestTest, EveryWidthValueAndHostAnswer) {
     std::string why_not;
     const calfmt_routine fn = formats.routine(f, why_not);
     ASSERT_NE(fn, nullptr) << why_not;
-    const Digests got = digests_of(f, kernel, fn);
+    long writes_outside = 0;
+    const Digests got = digests_of(f, kernel, fn, writes_outside);
+    EXPECT_EQ(writes_outside, 0) << f.name << " wrote outside its field";
+    if (grid_stride() > 1) return;  // the plain run checks the digests
     if (print_digests()) {
         std::printf("    {\"%s\", %d, {0x%016" PRIx64 "u, 0x%016" PRIx64 "u, 0x%016" PRIx64 "u}},\n",
                     std::string(f.name).c_str(), f.slot, got[0], got[1], got[2]);

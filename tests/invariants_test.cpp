@@ -110,7 +110,7 @@ TEST_P(InvariantsTest, HoldForEveryWidthAndValue) {
     const FormatInfo &f = host::kFormats[GetParam()];
     std::string why_not;
     const calfmt_routine fn = formats.routine(f, why_not);
-    if (fn == nullptr) GTEST_SKIP() << why_not;
+    ASSERT_NE(fn, nullptr) << why_not;
     kernel.set_missing_status(kWriterStatus);
     const std::vector<int32_t> widths = widths_for(f);
     const std::vector<double> values = values_for(f.unit);
@@ -120,15 +120,19 @@ TEST_P(InvariantsTest, HoldForEveryWidthAndValue) {
     long calls = 0;
     for (Guard guard : host::kGuards) {
         kernel.place_locale_texts(guard);
+        kernel.reset_records();
         for (int32_t width : widths) {
             for (int32_t decimals : decimals_grid) {
                 for (bool validate : {false, true}) {
                     for (double value : values) {
                         const RenderCall call{value, width, decimals, validate, guard};
-                        kernel.reset_records();
+                        // The writer's count before and after, rather than a reset of every
+                        // record for each of the thousands of calls.
+                        const int writer_before = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
                         const Rendered r = host::render(fn, call);
                         ++calls;
-                        const std::size_t writer_calls = kernel.missing_calls().size();
+                        const int writer_calls =
+                            kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING) - writer_before;
                         const calfmt_status refused = validate ? bounds_status(f, width, decimals) : ST_OK;
                         std::string broke;
                         const auto expect = [&broke](bool holds, const std::string &what) {
