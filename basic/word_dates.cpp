@@ -81,6 +81,20 @@ void put_word_date_moved(const WordDate &date, char *field, int32_t width) {
     fmt_move_day_first(field, width);
 }
 
+// Slot 37: the short way from the pieces where it applies (kShortWay), else
+// slot 36's text with the day moved in front.
+template <bool kShortWay>
+calfmt_status render_word_date_day_first(calfmt_request *request) {
+    calfmt_status status;
+    DatePartTexts parts;
+    WordDate date;
+    if (!word_date_pieces(request, parts, date, status)) return status;
+    if (!kShortWay || !put_word_date_day_first(date, request->field, request->width)) {
+        put_word_date_moved(date, request->field, request->width);
+    }
+    return ST_OK;
+}
+
 }  // namespace
 
 calfmt_status fmt_weekday_date(calfmt_request *request) {
@@ -101,22 +115,11 @@ calfmt_status fmt_word_date(calfmt_request *request) {
 }
 
 calfmt_status fmt_word_date_day_first(calfmt_request *request) {
-    calfmt_status status;
-    DatePartTexts parts;
-    WordDate date;
-    if (!word_date_pieces(request, parts, date, status)) return status;
-    if (put_word_date_day_first(date, request->field, request->width)) return ST_OK;
-    put_word_date_moved(date, request->field, request->width);
-    return ST_OK;
+    return render_word_date_day_first<true>(request);
 }
 
 calfmt_status word_date_day_first_general(calfmt_request *request) {
-    calfmt_status status;
-    DatePartTexts parts;
-    WordDate date;
-    if (!word_date_pieces(request, parts, date, status)) return status;
-    put_word_date_moved(date, request->field, request->width);
-    return ST_OK;
+    return render_word_date_day_first<false>(request);
 }
 
 }  // namespace calfmt

@@ -120,6 +120,20 @@ void put_weekday_date_rewritten(const WeekdayDate &date, char *field, int32_t wi
     }
 }
 
+// Slot 34's layout: the short way from the pieces where it applies
+// (kShortWay), else slot 33's text rewritten.
+template <bool kShortWay>
+calfmt_status day_first_layout(calfmt_request *request, DatePartTextsFn texts) {
+    calfmt_status status;
+    DatePartTexts parts;
+    WeekdayDate date;
+    if (!weekday_date_pieces(request, texts, parts, date, status)) return status;
+    if (!kShortWay || !put_weekday_date_day_first(date, request->field, request->width)) {
+        put_weekday_date_rewritten(date, request->field, request->width);
+    }
+    return ST_OK;
+}
+
 }  // namespace
 
 void take_buffered_texts(DatePartTexts &out) {
@@ -173,22 +187,11 @@ calfmt_status weekday_date_layout(calfmt_request *request, DatePartTextsFn texts
 }
 
 calfmt_status weekday_date_day_first_layout(calfmt_request *request, DatePartTextsFn texts) {
-    calfmt_status status;
-    DatePartTexts parts;
-    WeekdayDate date;
-    if (!weekday_date_pieces(request, texts, parts, date, status)) return status;
-    if (put_weekday_date_day_first(date, request->field, request->width)) return ST_OK;
-    put_weekday_date_rewritten(date, request->field, request->width);
-    return ST_OK;
+    return day_first_layout<true>(request, texts);
 }
 
 calfmt_status weekday_date_day_first_general_layout(calfmt_request *request, DatePartTextsFn texts) {
-    calfmt_status status;
-    DatePartTexts parts;
-    WeekdayDate date;
-    if (!weekday_date_pieces(request, texts, parts, date, status)) return status;
-    put_weekday_date_rewritten(date, request->field, request->width);
-    return ST_OK;
+    return day_first_layout<false>(request, texts);
 }
 
 }  // namespace calfmt

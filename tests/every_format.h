@@ -3,6 +3,8 @@
 // hands over no routine fails the test that asked for it.
 #pragma once
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "format_catalog.h"
@@ -43,5 +45,25 @@ private:
     Module stamp_w_{host::module_path("calstmpw")};
     Module stamp_d_{host::module_path("calstmpd")};
 };
+
+// A test run once for each format of the catalog, by its index: calbasic's
+// slots, then DTWKDATX and DTDATE, with the three modules bound to its kernel.
+class EveryFormatTest : public ::testing::TestWithParam<std::size_t> {
+protected:
+    const host::FormatInfo &format() const { return host::kFormats[GetParam()]; }
+
+    HostKernel kernel;
+    EveryFormat formats{kernel};
+};
+
+// Every index of the catalog, and test names such as "slot03_day_month_year_slash".
+inline auto every_format_index() { return ::testing::Range<std::size_t>(0, std::size(host::kFormats)); }
+
+inline std::string format_test_name(const ::testing::TestParamInfo<std::size_t> &info) {
+    const host::FormatInfo &f = host::kFormats[info.param];
+    char prefix[16] = "";
+    if (f.slot > 0) std::snprintf(prefix, sizeof prefix, "slot%02d_", f.slot);
+    return prefix + std::string(f.name);
+}
 
 }  // namespace calfmt::test

@@ -351,11 +351,7 @@ bool print_digests() {
     return env != nullptr && *env != '\0' && std::strcmp(env, "0") != 0;
 }
 
-class GoldenDigestTest : public ::testing::TestWithParam<std::size_t> {
-protected:
-    HostKernel kernel;
-    EveryFormat formats{kernel};
-};
+using GoldenDigestTest = EveryFormatTest;
 
 TEST_P(GoldenDigestTest, EveryWidthValueAndHostAnswer) {
     const FormatInfo &f = host::kFormats[GetParam()];
@@ -383,14 +379,7 @@ TEST_P(GoldenDigestTest, EveryWidthValueAndHostAnswer) {
     }
 }
 
-std::string format_test_name(const ::testing::TestParamInfo<std::size_t> &info) {
-    const FormatInfo &f = host::kFormats[info.param];
-    char prefix[16] = "";
-    if (f.slot > 0) std::snprintf(prefix, sizeof prefix, "slot%02d_", f.slot);
-    return prefix + std::string(f.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryFormat, GoldenDigestTest, ::testing::Range<std::size_t>(0, std::size(host::kFormats)),
+INSTANTIATE_TEST_SUITE_P(EveryFormat, GoldenDigestTest, every_format_index(),
                          format_test_name);
 
 }  // namespace

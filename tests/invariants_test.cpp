@@ -99,12 +99,7 @@ std::string describe(const RenderCall &c) {
     return text;
 }
 
-// The formats by their catalog index: calbasic's slots, then DTWKDATX and DTDATE.
-class InvariantsTest : public ::testing::TestWithParam<std::size_t> {
-protected:
-    HostKernel kernel;
-    EveryFormat formats{kernel};
-};
+using InvariantsTest = EveryFormatTest;
 
 TEST_P(InvariantsTest, HoldForEveryWidthAndValue) {
     const FormatInfo &f = host::kFormats[GetParam()];
@@ -272,15 +267,8 @@ TEST(GuardPagesTest, AReadOutsideALocaleTextFaults) {
         << "past the table";
 }
 
-std::string format_test_name(const ::testing::TestParamInfo<std::size_t> &info) {
-    const FormatInfo &f = host::kFormats[info.param];
-    char prefix[16] = "";
-    if (f.slot > 0) std::snprintf(prefix, sizeof prefix, "slot%02d_", f.slot);
-    return prefix + std::string(f.name);
-}
-
 INSTANTIATE_TEST_SUITE_P(EveryFormat, InvariantsTest,
-                         ::testing::Range<std::size_t>(0, std::size(host::kFormats)), format_test_name);
+                         every_format_index(), format_test_name);
 
 }  // namespace
 }  // namespace calfmt::test
