@@ -71,6 +71,14 @@ calfmt_status render_counted_part(calfmt_request *request, int service, const ch
     return ST_OK;
 }
 
+// Every ordinal date but the common one (narrow widths, odd answers): out of
+// line, so the common road keeps its registers.
+[[gnu::noinline]] void put_other_ordinal(char *field, int32_t width, int32_t n) {
+    put_part(field, width, n, zero_filled_digits(n, width, kOrdinalDigits));
+    // A negative answer gets its zeros between the blanks and its sign ("000-5").
+    if (n < 0) zero_fill_tail(field, width, kOrdinalDigits);
+}
+
 }  // namespace
 
 calfmt_status fmt_day_of_month(calfmt_request *request) {
@@ -89,16 +97,17 @@ calfmt_status fmt_ordinal_date(calfmt_request *request) {
     const auto u = static_cast<uint32_t>(n);
     char *const field = request->field;
     if (width >= kFullOrdinalWidth && u - 1000000 < 9000000) {
-        // yyyyddd of a four-digit year, the common case: the year, then the
-        // day of the year in three digits, each a few stores.
-        const uint32_t year = u / 1000;
-        (void)put_decimal(field, width - 3, year);
-        (void)put_decimal(field + (width - 3), 3, u - year * 1000, 3);
+        // yyyyddd of a four-digit year, the common case: seven digits in
+        // pairs, blanks in front; four stores, no division by a variable.
+        char *const end = field + width;
+        fill_bytes(field, ' ', static_cast<size_t>(width - 7));
+        put_two(end - 7, u / 100000);
+        put_two(end - 5, u / 1000 % 100);
+        put_two(end - 3, u % 1000 / 10);
+        end[-1] = static_cast<char>('0' + u % 10);
         return ST_OK;
     }
-    put_part(field, width, n, zero_filled_digits(n, width, kOrdinalDigits));
-    // A negative answer gets its zeros between the blanks and its sign ("000-5").
-    if (n < 0) zero_fill_tail(field, width, kOrdinalDigits);
+    put_other_ordinal(field, width, n);
     return ST_OK;
 }
 
