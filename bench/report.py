@@ -86,7 +86,7 @@ def markdown(m, context):
         if target is None:
             verdict = "-"
         elif module is None:
-            verdict = "routine not landed"
+            verdict = "MISSING: no timing of the routine"
         else:
             verdict = ("met" if all(r is not None and r >= target for r in ratios) else "NOT met") + f" (>= {target}x)"
         lines.append(f"| {text} ({module_name.split('/', 1)[1]}) | {fmt_ns(module)} | " +
