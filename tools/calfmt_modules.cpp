@@ -22,9 +22,12 @@ struct Rendered {
     calfmt_status status;
 };
 
-// One call of a routine; positions it leaves alone show '~'.
+// One call of a routine; positions it leaves alone show '~'. The widths
+// shown here are the modules' own (at most 37), well inside the field.
+constexpr int32_t kFieldRoom = 64;
 Rendered render(calfmt_routine routine, double value, int32_t width, bool validate) {
-    char field[64];
+    if (width > kFieldRoom) return {"(wider than calfmt-modules shows)", ST_OK};
+    char field[kFieldRoom];
     std::memset(field, '~', sizeof field);
     calfmt_request request;
     std::memset(&request, 0, sizeof request);
@@ -33,7 +36,7 @@ Rendered render(calfmt_routine routine, double value, int32_t width, bool valida
     request.field = field;
     request.flags = validate ? CALFMT_FLAG_VALIDATE : 0;
     const calfmt_status status = routine(&request);
-    return {std::string(field, static_cast<std::size_t>(width > 0 && width <= 64 ? width : 0)), status};
+    return {std::string(field, static_cast<std::size_t>(width > 0 ? width : 0)), status};
 }
 
 std::string fixed(const char *chars, std::size_t size) { return {chars, strnlen(chars, size)}; }
