@@ -17,7 +17,7 @@ int32_t year_positions(int32_t year) { return year < 100 ? 2 : (year < 10000 ? 4
 
 }  // namespace
 
-void fmt_date_part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
+void fmt_date_part_texts(DatePartTexts &out, LocaleTable table, double month, double day, double year) {
     // The month's item is found from the truncated month - 1; a month with no
     // item in 1..12 has no name and never reaches another family's texts.
     const int32_t index = trunc_int(month - 1.0);

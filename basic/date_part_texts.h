@@ -7,8 +7,8 @@
 
 namespace calfmt {
 
-// The month's name as the table holds it (cut at 31 characters or a zero
-// byte), the day and the year in digits.
-void fmt_date_part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out);
+// calbasic's texts source: the month's name as the table holds it (cut at 31
+// characters or a zero byte), the day and the year in digits.
+void fmt_date_part_texts(DatePartTexts &out, LocaleTable table, double month, double day, double year);
 
 }  // namespace calfmt

@@ -28,11 +28,6 @@ constexpr Band kBands[] = {
     {18, true, true},    // Month D, YYYY
 };
 
-// The texts source of calbasic: its own month name, day and year texts.
-void part_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
-    fmt_date_part_texts(table, month, day, year, out);
-}
-
 // The word date's pieces at a width: the month, then, in the date bands,
 // " " day ", " year. Index 0, 2 and 4 are the texts.
 struct WordDate {
@@ -45,7 +40,7 @@ bool word_date_pieces(calfmt_request *request, DatePartTexts &parts, WordDate &o
     const LocaleTable table = host_locale_table();
     double year, month, day;
     (void)fmt_split_date(&year, &month, &day, *request->value);
-    part_texts(table, month, day, year, parts);
+    fmt_date_part_texts(parts, table, month, day, year);
     const int32_t month_length = parts.month_length < kMonthRoom ? parts.month_length : kMonthRoom;
     const Band &band = band_for(kBands, request->width);
     out.pieces[0] = {parts.month_name, band.whole_month ? month_length : short_form(month_length)};
@@ -98,11 +93,11 @@ calfmt_status render_word_date_day_first(calfmt_request *request) {
 }  // namespace
 
 calfmt_status fmt_weekday_date(calfmt_request *request) {
-    return weekday_date_layout(request, part_texts);
+    return weekday_date_layout(request, fmt_date_part_texts);
 }
 
 calfmt_status fmt_weekday_date_day_first(calfmt_request *request) {
-    return weekday_date_day_first_layout(request, part_texts);
+    return weekday_date_day_first_layout(request, fmt_date_part_texts);
 }
 
 calfmt_status fmt_word_date(calfmt_request *request) {

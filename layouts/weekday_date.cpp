@@ -70,7 +70,7 @@ bool weekday_date_pieces(calfmt_request *request, DatePartTextsFn texts, DatePar
     out.pieces[0] = {weekday.chars, band.whole_weekday ? weekday_length : short_form(weekday_length)};
     out.count = 1;
     if (!band.date) return true;
-    texts(table, month, day, year, parts);
+    texts(parts, table, month, day, year);
     // The two-digit year is the text's last two characters.
     const int32_t year_shown = band.four_digit_year || parts.year_length < 2 ? parts.year_length : 2;
     out.pieces[1] = kComma;

@@ -18,8 +18,8 @@ struct DatePartTexts;
 // Gives the month name, day text and year text of a date: calbasic builds
 // them from the locale table the routine walked to, the DTWKDATX module asks
 // the host's date-texts service.
-using DatePartTextsFn = void (*)(LocaleTable table, double month, double day, double year,
-                                 DatePartTexts &out);
+using DatePartTextsFn = void (*)(DatePartTexts &out, LocaleTable table, double month, double day,
+                                 double year);
 
 // Slot 33's layout with the given texts source: bounds 3..37 (decimals
 // 0..36) when validated, the common value check, then the text for the width,

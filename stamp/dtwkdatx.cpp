@@ -8,7 +8,7 @@ namespace calfmt {
 namespace {
 
 // The texts as the host's service writes them, each cut inside its buffer.
-void host_texts(LocaleTable, double month, double day, double year, DatePartTexts &out) {
+void host_texts(DatePartTexts &out, LocaleTable, double month, double day, double year) {
     out.month_buffer[0] = out.day_buffer[0] = out.year_buffer[0] = '\0';
     host_date_texts(month, day, year, out.month_buffer, out.day_buffer, out.year_buffer);
     take_buffered_texts(out);

@@ -21,18 +21,17 @@
 namespace calfmt {
 namespace {
 
-// calbasic's texts source and the DTWKDATX module's, as they hand them to the layout.
-void basic_texts(LocaleTable table, double month, double day, double year, DatePartTexts &out) {
-    fmt_date_part_texts(table, month, day, year, out);
-}
-
-void host_texts(LocaleTable, double month, double day, double year, DatePartTexts &out) {
+// The DTWKDATX module's texts source, as it hands it to the layout (calbasic's
+// is fmt_date_part_texts itself).
+void host_texts(DatePartTexts &out, LocaleTable, double month, double day, double year) {
     out.month_buffer[0] = out.day_buffer[0] = out.year_buffer[0] = '\0';
     host_date_texts(month, day, year, out.month_buffer, out.day_buffer, out.year_buffer);
     take_buffered_texts(out);
 }
 
-calfmt_status basic_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, basic_texts); }
+calfmt_status basic_general(calfmt_request *r) {
+    return weekday_date_day_first_general_layout(r, fmt_date_part_texts);
+}
 calfmt_status host_layout(calfmt_request *r) { return weekday_date_day_first_layout(r, host_texts); }
 calfmt_status host_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, host_texts); }
 
