@@ -136,7 +136,9 @@ calfmt_status day_first_layout(calfmt_request *request, DatePartTextsFn texts) {
 
 }  // namespace
 
-void take_buffered_texts(DatePartTexts &out) {
+void host_date_part_texts(DatePartTexts &out, LocaleTable, double month, double day, double year) {
+    out.month_buffer[0] = out.day_buffer[0] = out.year_buffer[0] = '\0';
+    host_date_texts(month, day, year, out.month_buffer, out.day_buffer, out.year_buffer);
     out.month_name = out.month_buffer;
     out.day_text = out.day_buffer;
     out.year_text = out.year_buffer;

@@ -51,10 +51,10 @@ struct DatePartTexts {
     char year_buffer[8];
 };
 
-// Points the texts at the three buffers as a zero-terminated source left
-// them. Whatever it wrote, each text ends inside its buffer (a text that
-// filled its buffer is cut by one character).
-void take_buffered_texts(DatePartTexts &out);
+// The texts source that asks the host's date-texts service (DTWKDATX's):
+// the texts as the service writes them, each cut inside its buffer (a text
+// that filled its buffer loses its last character). The table is not read.
+void host_date_part_texts(DatePartTexts &out, LocaleTable table, double month, double day, double year);
 
 // The short form of a name: its first three characters, or all it has.
 inline int32_t short_form(int32_t length) { return length < 3 ? length : 3; }

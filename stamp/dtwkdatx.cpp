@@ -1,20 +1,9 @@
 #include "dtwkdatx.h"
 
-#include "host_services.h"
 #include "timestamp.h"
 #include "weekday_date.h"
 
 namespace calfmt {
-namespace {
-
-// The texts as the host's service writes them, each cut inside its buffer.
-void host_texts(DatePartTexts &out, LocaleTable, double month, double day, double year) {
-    out.month_buffer[0] = out.day_buffer[0] = out.year_buffer[0] = '\0';
-    host_date_texts(month, day, year, out.month_buffer, out.day_buffer, out.year_buffer);
-    take_buffered_texts(out);
-}
-
-}  // namespace
 
 // The layout reads the day through the request's value pointer, so the
 // pointer is aimed at a day number of this call's own and put back whatever
@@ -27,7 +16,7 @@ calfmt_status fmt_dtwkdatx(calfmt_request *request) {
     double *const seconds = request->value;
     double day = day_number(*seconds);
     request->value = &day;
-    status = weekday_date_day_first_layout(request, host_texts);
+    status = weekday_date_day_first_layout(request, host_date_part_texts);
     request->value = seconds;
     return status;
 }

@@ -21,19 +21,11 @@
 namespace calfmt {
 namespace {
 
-// The DTWKDATX module's texts source, as it hands it to the layout (calbasic's
-// is fmt_date_part_texts itself).
-void host_texts(DatePartTexts &out, LocaleTable, double month, double day, double year) {
-    out.month_buffer[0] = out.day_buffer[0] = out.year_buffer[0] = '\0';
-    host_date_texts(month, day, year, out.month_buffer, out.day_buffer, out.year_buffer);
-    take_buffered_texts(out);
-}
-
 calfmt_status basic_general(calfmt_request *r) {
     return weekday_date_day_first_general_layout(r, fmt_date_part_texts);
 }
-calfmt_status host_layout(calfmt_request *r) { return weekday_date_day_first_layout(r, host_texts); }
-calfmt_status host_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, host_texts); }
+calfmt_status host_layout(calfmt_request *r) { return weekday_date_day_first_layout(r, host_date_part_texts); }
+calfmt_status host_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, host_date_part_texts); }
 
 constexpr int kMaxWidth = 37;  // the weekday date's; the word date's is 32
 constexpr int kWeekdayItem = CALFMT_ITEM_WEEKDAY_NAME + 5;  // Thursday
