@@ -77,6 +77,7 @@ struct Host::State {
     std::array<const unsigned char *, CALFMT_LOCALE_ITEMS> table{};
     std::array<std::vector<unsigned char>, CALFMT_LOCALE_ITEMS> items;
     LocaleTexts texts;
+    std::string missing_text = ".";
     bool table_present = true;
 
     AllocatorObject allocator;
@@ -122,8 +123,12 @@ void *as_word(Fn fn) {
 calfmt_status write_missing(calfmt_request *request) {
     const int32_t width = request->width;
     if (width > 0 && request->field != nullptr) {
-        std::memset(request->field, ' ', static_cast<std::size_t>(width - 1));
-        request->field[width - 1] = '.';
+        const Host *host = Active<Host>::get();
+        const std::string_view text = host != nullptr ? host->missing_text() : std::string_view(".");
+        const auto n = static_cast<std::size_t>(width);
+        const std::size_t shown = std::min(text.size(), n);
+        std::memset(request->field, ' ', n - shown);
+        std::memcpy(request->field + (n - shown), text.data(), shown);
     }
     request->output_length = width;
     return ST_OK;
@@ -217,6 +222,10 @@ void Host::set_locale(const LocaleTexts &texts) {
 }
 
 const LocaleTexts &Host::locale() const { return state_->texts; }
+
+void Host::set_missing_text(std::string_view text) { state_->missing_text.assign(text); }
+
+std::string_view Host::missing_text() const { return state_->missing_text; }
 
 void Host::put_locale_item(int item, std::string_view chars) {
     State &s = *state_;

@@ -36,6 +36,11 @@ public:
     void set_locale(const LocaleTexts &texts);
     const LocaleTexts &locale() const;
 
+    // What the missing-value writer shows at the right end of the field
+    // (cut to its first characters when longer): "." until set; may be empty.
+    void set_missing_text(std::string_view text);
+    std::string_view missing_text() const;
+
     // ---- For a host built on this one ----
     static constexpr int kRoutinesPerGroup = 256;
 
@@ -75,8 +80,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The production missing-value writer (39/186): "." at the right end of the
-// field, blanks before it, the output length set to the width; ST_OK.
+// The production missing-value writer (39/186): the active host's missing
+// text ("." unless set) at the right end of the field, blanks before it, the
+// output length set to the width; ST_OK.
 calfmt_status write_missing(calfmt_request *request);
 
 }  // namespace calfmt::host

@@ -1,10 +1,13 @@
 #include "batch.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "line_formatter.h"
@@ -30,7 +33,9 @@ bool run_one_thread(LineReader &reader, OrderedWriter &writer, const Renderer &r
 
 }  // namespace
 
-int run_batch(int in, int out, const Renderer &renderer, const BatchOptions &options) {
+namespace {
+
+int run_one_input(int in, int out, const Renderer &renderer, const BatchOptions &options) {
     struct stat st {};
     const bool large = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLargeInput;
     int jobs = options.jobs;
@@ -42,6 +47,23 @@ int run_batch(int in, int out, const Renderer &renderer, const BatchOptions &opt
                                    : run_ring(reader, writer, renderer, options, jobs);
     if (!reader.error().empty()) std::fprintf(stderr, "calfmt: %s\n", reader.error().c_str());
     return written && reader.error().empty() && writer.errors() == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int run_batch(const std::vector<std::string> &inputs, int out, const Renderer &renderer, const BatchOptions &options) {
+    int status = 0;
+    for (const std::string &name : inputs) {
+        const int in = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) {
+            std::fprintf(stderr, "calfmt: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
+            status = 1;
+            continue;
+        }
+        if (run_one_input(in, out, renderer, options) != 0) status = 1;
+        if (in != 0) ::close(in);
+    }
+    return status;
 }
 
 }  // namespace calfmt::cli

@@ -5,17 +5,27 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "renderer.h"
 #include "values.h"
 
 namespace calfmt::cli {
 
+// A field asked for: its number from 1, or its name in the header line.
+struct FieldSpec {
+    int number = 0;  // 0: by name
+    std::string name;
+};
+
 struct BatchOptions {
     InputKind input = InputKind::automatic;
     host::ValueUnit unit = host::ValueUnit::days;
     char separator = 0;      // 0: the whole line is the value
     int field = 1;           // 1-based, as cut counts
+    std::vector<FieldSpec> fields;  // --field: empty means field 1
+    bool quoting = false;    // CSV quoting rules (--csv, or -t ,)
+    uint64_t max_errors = 100;  // messages listed; the rest only counted
     bool append = false;     // add the rendering as a new last field
     bool header = false;     // the first line is passed through (named when appending)
     std::string header_name; // what an appended header field says
@@ -24,9 +34,10 @@ struct BatchOptions {
     std::size_t block = std::size_t{1} << 16;  // bytes read per chunk
 };
 
-// Reads `in` to its end and writes to `out`; errors go to stderr with their
-// line numbers. Returns the exit status: 0, or 1 when any line had an error
-// or the output could not be written.
-int run_batch(int in, int out, const Renderer &renderer, const BatchOptions &options);
+// Reads each of `inputs` in turn to its end ("-" is standard input) and
+// writes to `out`; errors go to stderr with their line numbers. Returns the
+// exit status: 0, or 1 when any line had an error, an input could not be
+// read or the output could not be written.
+int run_batch(const std::vector<std::string> &inputs, int out, const Renderer &renderer, const BatchOptions &options);
 
 }  // namespace calfmt::cli

@@ -11,7 +11,7 @@
 #include "batch.h"
 #include "formats.h"
 #include "host.h"
-#include "locale.h"
+#include "names.h"
 #include "options.h"
 #include "renderer.h"
 #include "tables.h"
@@ -44,19 +44,45 @@ std::vector<const FormatInfo *> format_list(const std::string &text) {
     }
 }
 
+bool batch_options(const Options &o) {
+    return !o.separator.empty() || o.csv || !o.field.empty() || o.append || o.header || o.jobs.has_value();
+}
+
 void check_usage(const Options &o) {
-    const bool batch_option = !o.separator.empty() || o.field != 0 || o.append || o.header;
     if (o.json && !o.list) usage_error("--json goes with --list");
-    if (o.list && (o.all || o.widths || !o.values.empty())) usage_error("--list takes no values");
-    if (o.all && o.values.size() != 1) usage_error("--all shows one VALUE");
-    if (o.widths && o.values.size() != 1) usage_error("--widths shows one VALUE");
+    if (o.list && (o.all || o.widths || !o.operands.empty())) usage_error("--list takes no values");
+    if (o.all && o.operands.size() != 1) usage_error("--all shows one VALUE");
+    if (o.widths && o.operands.size() != 1) usage_error("--widths shows one VALUE");
     if (o.widths && !o.all && o.format.empty()) usage_error("--widths needs -f FORMAT or --all");
     if (!o.list && !o.all && o.format.empty()) usage_error("no format: give -f FORMAT (calfmt --list shows them)");
-    if (batch_option && (!o.values.empty() || o.list)) usage_error("-t, --field, --append and --header are for batch mode (no VALUE)");
+    if (batch_options(o) && (o.list || o.all || o.widths))
+        usage_error("-t, --csv, --field, --append, --header and --jobs are for batch mode");
     if (o.separator.size() > 1 && o.separator != "\\t") usage_error("the separator is one character");
-    if ((o.field != 0 || o.append) && o.separator.empty()) usage_error("--field and --append need -t SEP");
-    if (o.field < 0) usage_error("fields count from 1");
-    if (o.jobs < 0) usage_error("--jobs takes a positive number");
+    if ((!o.field.empty() || o.append) && o.separator.empty() && !o.csv) usage_error("--field and --append need -t SEP or --csv");
+    if (o.jobs && *o.jobs < 1) usage_error("--jobs takes a number from 1");
+    if (o.max_errors < 0) usage_error("--max-errors takes a number from 0");
+}
+
+// --field: numbers from 1 and header names, comma-separated.
+std::vector<FieldSpec> field_list(const std::string &text) {
+    std::vector<FieldSpec> fields;
+    if (text.empty()) return fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma - start);
+        if (item.empty()) usage_error("--field: an empty name in \"" + text + "\"");
+        FieldSpec f;
+        if (item.find_first_not_of("0123456789") == std::string::npos) {
+            if (item.size() > 9 || std::stoi(item) < 1) usage_error("--field: fields count from 1, not " + item);
+            f.number = std::stoi(item);
+        } else {
+            f.name = item;
+        }
+        fields.push_back(f);
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
 }
 
 // The width and decimals to render with, checked against the format's bounds
@@ -76,8 +102,8 @@ void check_bounds(const Options &o, const FormatInfo &format, int32_t width) {
 int render_values(const Options &o, const Renderer &renderer, const FormatInfo &format, InputKind kind) {
     Buffer out(4096);
     int status = 0;
-    for (std::size_t i = 0; i < o.values.size(); ++i) {
-        const std::string &text = o.values[i];
+    for (std::size_t i = 0; i < o.operands.size(); ++i) {
+        const std::string &text = o.operands[i];
         double value;
         if (!parse_value(text, kind, format.unit, value)) {
             std::fprintf(stderr, "calfmt: value %zu: \"%s\": %s\n", i + 1, text.c_str(), expected_value(kind));
@@ -85,7 +111,8 @@ int render_values(const Options &o, const Renderer &renderer, const FormatInfo &
             out.append(std::string(width, '*'));
             status = 1;
         } else if (const calfmt_status s = renderer.render(value, out); s != ST_OK) {
-            std::fprintf(stderr, "calfmt: value %zu: \"%s\": %s\n", i + 1, text.c_str(), status_name(s).c_str());
+            std::fprintf(stderr, "calfmt: value %zu: \"%s\": %s\n", i + 1, text.c_str(),
+                         outcome_text(s, renderer.width()).c_str());
             status = 1;
         }
         out.push('\n');
@@ -107,18 +134,20 @@ int run(const Options &o) {
         return 1;
     }
     host::Host kernel;  // the production host: its services answer straight away
-    bool utf8 = false;
+    if (o.missing) kernel.set_missing_text(*o.missing);
+    LocaleNames names(kernel);
     if (!o.locale.empty()) {
-        try {
-            const host::LocaleTexts texts = icu_texts(o.locale);
-            kernel.set_locale(texts);
-            utf8 = !is_ascii(texts);
-        } catch (const std::exception &e) {
-            usage_error(e.what());
+        std::string message;
+        switch (names.load(o.locale, message)) {
+        case LocaleNames::Load::ok: break;
+        case LocaleNames::Load::unknown: usage_error(message);
+        case LocaleNames::Load::unavailable:
+            std::fprintf(stderr, "calfmt: %s\n", message.c_str());
+            return 1;
         }
     }
     Modules modules(kernel, dir);
-    const View view{modules, utf8};
+    const View view{modules, names};
 
     if (o.list) {
         show_list(view, o.json);
@@ -132,16 +161,17 @@ int run(const Options &o) {
         } else {
             formats = format_list(o.format);
         }
-        show_widths(view, formats, o.values[0], formats.size() > 1 ? all_kind : kind);
+        show_widths(view, formats, o.operands[0], formats.size() > 1 ? all_kind : kind);
         return 0;
     }
     if (o.all) {
-        show_all(view, o.values[0], all_kind);
+        show_all(view, o.operands[0], all_kind);
         return 0;
     }
 
     const FormatInfo &format = format_named(o.format);
-    const int32_t width = o.width.value_or(format.default_width);
+    names.use_for(format);
+    const int32_t width = o.width.value_or(names.default_width(format, modules));
     check_bounds(o, format, width);
     std::string why;
     const calfmt_routine routine = modules.routine(format, why);
@@ -149,20 +179,25 @@ int run(const Options &o) {
         std::fprintf(stderr, "calfmt: %s: %s\n", std::string(format.name).c_str(), why.c_str());
         return 1;
     }
-    const Renderer renderer(routine, width, o.decimals, !o.no_validate, utf8);
-    if (!o.values.empty()) return render_values(o, renderer, format, kind);
+    Renderer renderer(routine, width, o.decimals, !o.no_validate, names.utf8());
+    renderer.set_trim(o.trim);
+    if (!o.operands.empty() && !batch_options(o)) return render_values(o, renderer, format, kind);
 
     BatchOptions batch;
     batch.input = kind;
     batch.unit = format.unit;
-    batch.separator = o.separator == "\\t" ? '\t' : (o.separator.empty() ? '\0' : o.separator[0]);
-    batch.field = o.field == 0 ? 1 : o.field;
+    batch.separator = o.separator == "\\t" ? '\t' : (o.separator.empty() ? (o.csv ? ',' : '\0') : o.separator[0]);
+    batch.fields = field_list(o.field);
+    batch.field = batch.fields.empty() || batch.fields[0].number == 0 ? 1 : batch.fields[0].number;
+    batch.quoting = o.csv || batch.separator == ',';
     batch.append = o.append;
     batch.header = o.header;
     batch.header_name = std::string(format.name);
-    batch.jobs = o.jobs;
+    batch.jobs = o.jobs.value_or(0);
     batch.progress = !o.no_progress;
-    return run_batch(0, 1, renderer, batch);
+    batch.max_errors = static_cast<uint64_t>(o.max_errors);
+    const std::vector<std::string> inputs = o.operands.empty() ? std::vector<std::string>{"-"} : o.operands;
+    return run_batch(inputs, 1, renderer, batch);
 }
 
 }  // namespace

@@ -36,18 +36,27 @@ Options parse_options(int argc, char **argv) {
     app.add_flag("--json", o.json, "With --list: the same as JSON");
     app.add_flag("--all", o.all, "Show VALUE in every format at its default width");
     app.add_flag("--widths", o.widths, "Show the format(s) at every width from minimum to maximum");
-    app.add_option("-t,--separator", o.separator, "Batch: lines are fields separated by SEP (one character)")
+    app.add_option("-t,--separator", o.separator, "Batch: lines are fields separated by SEP (one character, \\t for a tab)")
         ->option_text("SEP");
-    app.add_option("--field", o.field, "Batch: the field that holds the value, from 1 (default 1)")->option_text("N");
-    app.add_flag("--append", o.append, "Batch: add the rendering as a new last field instead of replacing");
-    app.add_flag("--header", o.header, "Batch: pass the first line through (naming the new field with --append)");
-    app.add_option("-j,--jobs", o.jobs, "Batch: threads (default: all cores for a large regular file)")
+    app.add_flag("--csv", o.csv, "Batch: CSV quoting rules (quoted fields, doubled quotes, line breaks in quotes); -t , unless -t says otherwise");
+    app.add_option("--field", o.field,
+                   "Batch: the field(s) that hold values: numbers from 1 or header names, comma-separated (default 1)")
+        ->option_text("LIST");
+    app.add_flag("--append", o.append, "Batch: add each rendering as a new last field instead of replacing");
+    app.add_flag("--header", o.header, "Batch: pass the first line through (naming the new fields with --append)");
+    app.add_option("-j,--jobs", o.jobs, "Batch: threads, 1 or more (default: all cores for a large regular file)")
         ->option_text("N");
+    app.add_option("-o,--output", o.output, "Write to FILE, whole or not at all (a temporary file renamed at the end)")
+        ->option_text("FILE");
+    app.add_flag("--trim", o.trim, "No blanks around a rendered field");
+    app.add_option("--missing", o.missing, "What a missing value becomes (default \".\" at the field's right end; may be empty)")
+        ->option_text("TEXT");
+    app.add_option("--max-errors", o.max_errors, "List at most N errors, count the rest (default 100)")->option_text("N");
     app.add_option("--modules", o.modules, "Directory of calbasic.so, calstmpw.so, calstmpd.so")->option_text("DIR");
     app.add_option("--locale", o.locale, "Month and weekday names of this locale (ICU name, e.g. de_DE)")
         ->option_text("NAME");
     app.add_flag("--no-progress", o.no_progress, "Batch: no progress line on a terminal");
-    app.add_option("VALUE", o.values, "Values to render, one field per line");
+    app.add_option("VALUE|FILE", o.operands, "Values to render, one field per line; or files to read (- is standard input)");
     app.footer(
         "Exit status: 0 when every value rendered with ST_OK, 1 when a value could not be read or a routine\n"
         "returned another status (the output is still written), 2 for a usage error.\n"

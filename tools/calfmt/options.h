@@ -9,20 +9,25 @@ namespace calfmt::cli {
 
 struct Options {
     std::string format;              // -f: slot, routine name or format name (a comma list with --widths)
-    std::optional<int> width;        // -w: the format's natural width when absent
+    std::optional<int> width;        // -w: the format's default width (in the locale) when absent
     int decimals = 0;                // -d
     bool no_validate = false;        // render widths and decimals outside the bounds too
     std::string input = "auto";      // auto, days, seconds or iso
-    std::vector<std::string> values; // none: batch mode on stdin
+    std::vector<std::string> operands; // values, or files to read in batch mode (none: standard input)
     bool list = false;
     bool json = false;
     bool all = false;
     bool widths = false;
-    std::string separator;           // -t: one character
-    int field = 0;                   // --field N (1-based)
+    std::string separator;           // -t: one character ("\t" for a tab)
+    bool csv = false;                // --csv: fields by the CSV quoting rules (-t , unless -t says otherwise)
+    std::string field;               // --field: numbers from 1 and header names, comma-separated; empty: 1
     bool append = false;
     bool header = false;
-    int jobs = 0;                    // 0: all cores for a large regular file, else one
+    std::optional<int> jobs;         // -j: absent: all cores for a large regular file, else one
+    std::string output;              // -o FILE: written whole or not at all
+    bool trim = false;               // --trim: no blanks around a rendered field
+    std::optional<std::string> missing;  // --missing TEXT: what a missing value becomes
+    int max_errors = 100;            // --max-errors: messages listed before they are only counted
     std::string modules;             // --modules DIR
     std::string locale;              // --locale NAME (ICU)
     bool no_progress = false;

@@ -27,9 +27,19 @@ calfmt_status Renderer::render_utf8(double value, Buffer &out) const {
     calfmt_request request = request_;
     request.value = &value;
     request.field = scratch;
-    const calfmt_status status = routine_(&request);
-    out.commit(latin1_to_utf8(scratch, field_bytes_, out.reserve(2 * field_bytes_)));
+    calfmt_status status = routine_(&request);
+    if (status == ST_OK && value == value && std::memchr(scratch, '*', field_bytes_) != nullptr) status = kDoesNotFit;
+    const std::size_t n = trim_ ? trim(scratch, field_bytes_) : field_bytes_;
+    out.commit(latin1_to_utf8(scratch, n, out.reserve(2 * n)));
     return status;
+}
+
+std::size_t Renderer::trim(char *field, std::size_t n) {
+    std::size_t begin = 0;
+    while (begin < n && field[begin] == ' ') ++begin;
+    while (n > begin && field[n - 1] == ' ') --n;
+    if (begin > 0) std::memmove(field, field + begin, n - begin);
+    return n - begin;
 }
 
 calfmt_status Renderer::render(double value, std::string &text) const {
@@ -40,6 +50,11 @@ calfmt_status Renderer::render(double value, std::string &text) const {
 }
 
 std::string status_name(calfmt_status status) { return host::status_name(status); }
+
+std::string outcome_text(calfmt_status status, int32_t width) {
+    if (status == kDoesNotFit) return "does not fit in " + std::to_string(width) + " characters";
+    return status_name(status);
+}
 
 bool write_all(int fd, const char *p, std::size_t n) {
     while (n > 0) {

@@ -12,6 +12,10 @@
 
 namespace calfmt::cli {
 
+// calfmt's own outcome beside the routines' statuses: the routine said
+// ST_OK, but a part did not fit and the field holds asterisks.
+inline constexpr calfmt_status kDoesNotFit = 0xCA1F0001u;
+
 // The widest field calfmt asks for, also without validation: the modules'
 // widest format is 37, so this is room enough and keeps every buffer bounded.
 inline constexpr int32_t kMaxWidth = 1024;
@@ -64,9 +68,10 @@ class Renderer {
 public:
     Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out);
 
-    // Appends the field for `value` (width bytes, or its UTF-8 form) to `out`.
-    // Positions the routine leaves alone stay blank. Inline: batch mode calls
-    // it for every line.
+    // Appends the field for `value` (width bytes, or its UTF-8 form; fewer
+    // when trimming) to `out`. Positions the routine leaves alone stay blank.
+    // A value that is not missing and comes back as ST_OK with asterisks in
+    // its field gives kDoesNotFit. Inline: batch mode calls it for every line.
     calfmt_status render(double value, Buffer &out) const {
         if (utf8_out_) return render_utf8(value, out);
         // A narrow field is blanked with one fixed-size copy, past its end too
@@ -80,8 +85,10 @@ public:
         calfmt_request request = request_;
         request.value = &value;
         request.field = field;
-        const calfmt_status status = routine_(&request);
-        out.commit(field_bytes_);
+        calfmt_status status = routine_(&request);
+        if (status == ST_OK && value == value && std::memchr(field, '*', field_bytes_) != nullptr) [[unlikely]]
+            status = kDoesNotFit;
+        out.commit(trim_ ? trim(field, field_bytes_) : field_bytes_);
         return status;
     }
 
@@ -90,22 +97,34 @@ public:
 
     int32_t width() const { return width_; }
 
+    // Blanks around the text of every field go (--trim).
+    void set_trim(bool trim) { trim_ = trim; }
+    bool trims() const { return trim_; }
+
 private:
     static constexpr std::size_t kBlanks = 64;
     static constexpr char kSpaces[kBlanks + 1] = "                                                                ";
     static_assert(sizeof kSpaces == kBlanks + 1 && kSpaces[kBlanks - 1] == ' ');
 
     calfmt_status render_utf8(double value, Buffer &out) const;
+    // Moves the text of the n bytes at `field` to its start without the
+    // blanks around it; returns its length.
+    static std::size_t trim(char *field, std::size_t n);
 
     calfmt_routine routine_;
     int32_t width_;
     std::size_t field_bytes_;  // width_ within 0..kMaxWidth
     calfmt_request request_;   // all but the value and the field, the rest zero
     bool utf8_out_;
+    bool trim_ = false;
 };
 
 // The name of a status ("ST_OK", ...) or its number in hex.
 std::string status_name(calfmt_status status);
+
+// What went wrong with a value, for messages: the status name, or for
+// kDoesNotFit "does not fit in N characters".
+std::string outcome_text(calfmt_status status, int32_t width);
 
 // Writes all of `n` bytes to `fd`; false on an error (errno set).
 bool write_all(int fd, const char *p, std::size_t n);

@@ -30,7 +30,8 @@ Field render_at(View view, const FormatInfo &format, const std::string &value_te
         f.text = "cannot read \"" + value_text + "\"";
         return f;
     }
-    const Renderer renderer(routine, width, 0, true, view.utf8);
+    view.names.use_for(format);
+    const Renderer renderer(routine, width, 0, true, view.names.utf8());
     f.status = renderer.render(value, f.text);
     f.shown = true;
     return f;
@@ -54,7 +55,8 @@ void show_list(View view, bool json) {
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const FormatInfo &format : host::kFormats) {
-            const Field f = render_at(view, format, kExample, InputKind::day_numbers, format.default_width);
+            const Field f = render_at(view, format, kExample, InputKind::day_numbers,
+                                     view.names.default_width(format, view.modules));
             nlohmann::ordered_json entry = {
                 {"module", format.module},
                 {"slot", format.slot},
@@ -64,7 +66,7 @@ void show_list(View view, bool json) {
                 {"max_width", format.max_width},
                 {"min_decimals", 0},
                 {"max_decimals", format.max_decimals},
-                {"default_width", format.default_width},
+                {"default_width", view.names.default_width(format, view.modules)},
             };
             entry["example"] = f.shown ? nlohmann::ordered_json(f.text) : nlohmann::ordered_json(nullptr);
             entry["example_status"] = f.shown ? status_name(f.status) : f.text;
@@ -76,21 +78,23 @@ void show_list(View view, bool json) {
     std::printf("%4s  %-30s %-7s %-8s %7s  %s\n", "slot", "format", "width", "decimals", "default",
                 "example (2024-03-07 12:30)");
     for (const FormatInfo &format : host::kFormats) {
-        const Field f = render_at(view, format, kExample, InputKind::day_numbers, format.default_width);
+        const Field f = render_at(view, format, kExample, InputKind::day_numbers,
+                                     view.names.default_width(format, view.modules));
         const std::string name(format.name);
         const std::string widths = std::to_string(format.min_width) + ".." + std::to_string(format.max_width);
         const std::string decimals = "0.." + std::to_string(format.max_decimals);
         std::printf("%4s  %-30s %-7s %-8s %7d  %s\n", slot_text(format).c_str(), name.c_str(), widths.c_str(),
-                    decimals.c_str(), format.default_width, cell(f).c_str());
+                    decimals.c_str(), view.names.default_width(format, view.modules), cell(f).c_str());
     }
 }
 
 void show_all(View view, const std::string &text, InputKind kind) {
     std::printf("%4s  %-30s %5s  %s\n", "slot", "format", "width", text.c_str());
     for (const FormatInfo &format : host::kFormats) {
-        const Field f = render_at(view, format, text, kind, format.default_width);
+        const int32_t width = view.names.default_width(format, view.modules);
+        const Field f = render_at(view, format, text, kind, width);
         const std::string name(format.name);
-        std::printf("%4s  %-30s %5d  %s\n", slot_text(format).c_str(), name.c_str(), format.default_width, cell(f).c_str());
+        std::printf("%4s  %-30s %5d  %s\n", slot_text(format).c_str(), name.c_str(), width, cell(f).c_str());
     }
 }
 

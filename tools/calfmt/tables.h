@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "formats.h"
+#include "names.h"
 #include "values.h"
 
 namespace calfmt::cli {
 
 struct View {
     Modules &modules;
-    bool utf8;  // the locale's names are Latin-1: widen the fields
+    LocaleNames &names;  // the names, and the default widths they call for
 };
 
 // Every format: slot, routine name, width and decimals bounds, default width
