@@ -1,0 +1,35 @@
+// Messages about values that could not be shown, in every mode: the first
+// `max_listed` go to stderr as they come, the rest are only counted, and a
+// last line gives the count whenever there was any.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace calfmt::cli {
+
+class ErrorReport {
+public:
+    explicit ErrorReport(uint64_t max_listed) : max_listed_(max_listed) {}
+    ErrorReport(const ErrorReport &) = delete;
+    ErrorReport &operator=(const ErrorReport &) = delete;
+
+    // Whether the next value's message is listed; when not, count() it
+    // without building the message.
+    bool listing() const { return count_ < max_listed_; }
+    // One value that could not be shown: `message` (without "calfmt: " and
+    // the newline) goes to stderr while listing; it is counted either way.
+    void add(std::string_view message);
+    void count() { ++count_; }
+
+    uint64_t errors() const { return count_; }
+    // "calfmt: N values could not be shown" (and how many were not listed)
+    // when N > 0. Call once, at the end of the run.
+    void finish() const;
+
+private:
+    uint64_t max_listed_;
+    uint64_t count_ = 0;
+};
+
+}  // namespace calfmt::cli
