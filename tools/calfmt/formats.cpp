@@ -46,14 +46,31 @@ const FormatInfo *find_format(std::string_view text) {
     return nullptr;
 }
 
-std::string find_module_dir(const std::string &option) {
-    if (!option.empty()) return holds_modules(option) ? option : std::string();
-    if (const char *env = std::getenv("CALFMT_MODULES"); env != nullptr && *env != '\0')
-        return holds_modules(env) ? std::string(env) : std::string();
-    const fs::path self = executable_dir();
-    for (const fs::path &dir : {self, self / CALFMT_INSTALL_MODULE_DIR_FROM_BIN, fs::path(CALFMT_BUILD_MODULE_DIR)}) {
-        if (holds_modules(dir)) return fs::weakly_canonical(dir).string();
+std::string find_module_dir(const std::string &option, std::string &looked) {
+    if (!option.empty()) {
+        looked = "no calbasic.so in " + option + " (--modules)";
+        return holds_modules(option) ? option : std::string();
     }
+    if (const char *env = std::getenv("CALFMT_MODULES"); env != nullptr && *env != '\0') {
+        looked = "no calbasic.so in " + std::string(env) + " ($CALFMT_MODULES)";
+        return holds_modules(env) ? std::string(env) : std::string();
+    }
+    const fs::path self = executable_dir();
+    const struct {
+        const char *where;
+        fs::path dir;
+    } places[] = {{"beside calfmt", self},
+                  {"in the install tree", self / CALFMT_INSTALL_MODULE_DIR_FROM_BIN},
+                  {"in the build tree", fs::path(CALFMT_BUILD_MODULE_DIR)}};
+    looked = "no calbasic.so";
+    for (const auto &place : places) {
+        if (holds_modules(place.dir)) return fs::weakly_canonical(place.dir).string();
+        std::error_code error;
+        const fs::path shown = place.dir.empty() ? place.dir : fs::weakly_canonical(place.dir, error);
+        looked += std::string(&place == &places[0] ? " " : &place == &places[2] ? " or " : ", ") + place.where +
+                  " (" + (error ? place.dir : shown).string() + ")";
+    }
+    looked += "; give --modules DIR or set CALFMT_MODULES";
     return {};
 }
 

@@ -26,8 +26,8 @@ const FormatInfo *find_format(std::string_view text);
 // The directory that holds the three modules: `option` when given, else
 // $CALFMT_MODULES, else beside the calfmt executable, else the install
 // tree's module directory, else the build tree's. Empty when none holds
-// calbasic.so.
-std::string find_module_dir(const std::string &option);
+// calbasic.so; `looked` then says where calfmt looked, for the message.
+std::string find_module_dir(const std::string &option, std::string &looked);
 
 // The modules, loaded and bound on first use, and the routine of every format.
 class Modules {
@@ -36,6 +36,9 @@ public:
 
     // The format's routine, or null with the reason in `why`.
     calfmt_routine routine(const FormatInfo &format, std::string &why);
+
+    // Why the module `name` ("calbasic", ...) cannot be used; empty when it can.
+    const std::string &load_error(std::string_view name) { return bound(name).error; }
 
 private:
     struct Bound {

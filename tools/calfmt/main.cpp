@@ -1,24 +1,34 @@
 // calfmt: loads the calfmt modules through the reference host, as a host
-// kernel does, and renders values given on the command line or read from
-// standard input, one field per value.
+// kernel does, and renders values given on the command line, or the lines
+// of files or of standard input, one field per value.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch.h"
+#include "error_report.h"
 #include "formats.h"
 #include "host.h"
 #include "names.h"
+#include "operands.h"
 #include "options.h"
+#include "output_file.h"
 #include "renderer.h"
 #include "tables.h"
 #include "values.h"
 
 namespace calfmt::cli {
 namespace {
+
+// More threads than this would only wait on the reader and the writer.
+constexpr int kMaxJobs = 1024;
 
 InputKind input_kind(const std::string &text) {
     if (text == "days") return InputKind::days;
@@ -48,6 +58,7 @@ bool batch_options(const Options &o) {
     return !o.separator.empty() || o.csv || !o.field.empty() || o.append || o.header || o.jobs.has_value();
 }
 
+// Everything the options alone show to make no sense; one line and exit 2.
 void check_usage(const Options &o) {
     if (o.json && !o.list) usage_error("--json goes with --list");
     if (o.list && (o.all || o.widths || !o.operands.empty())) usage_error("--list takes no values");
@@ -57,10 +68,19 @@ void check_usage(const Options &o) {
     if (!o.list && !o.all && o.format.empty()) usage_error("no format: give -f FORMAT (calfmt --list shows them)");
     if (batch_options(o) && (o.list || o.all || o.widths))
         usage_error("-t, --csv, --field, --append, --header and --jobs are for batch mode");
+    if (o.width && (o.list || o.all || o.widths))
+        usage_error("-w goes with -f alone: --list, --all and --widths choose the widths themselves");
     if (o.separator.size() > 1 && o.separator != "\\t") usage_error("the separator is one character");
+    if (o.separator == "\n" || o.separator == "\r") usage_error("the separator cannot be a line break");
+    if (o.csv && o.separator == "\"") usage_error("with --csv the separator cannot be the quote");
     if ((!o.field.empty() || o.append) && o.separator.empty() && !o.csv) usage_error("--field and --append need -t SEP or --csv");
-    if (o.jobs && *o.jobs < 1) usage_error("--jobs takes a number from 1");
-    if (o.max_errors < 0) usage_error("--max-errors takes a number from 0");
+    if (o.jobs && (*o.jobs < 1 || *o.jobs > kMaxJobs))
+        usage_error("--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + std::to_string(*o.jobs));
+    if (o.max_errors < 0) usage_error("--max-errors takes a number from 0, not " + std::to_string(o.max_errors));
+    if (o.decimals < 0) usage_error("--decimals takes a number from 0, not " + std::to_string(o.decimals));
+    if (o.missing && o.missing->find_first_of("\n\r") != std::string::npos)
+        usage_error("--missing: the text cannot hold a line break");
+    if (o.output && o.output->empty()) usage_error("-o needs a file name");
 }
 
 // --field: numbers from 1 and header names, comma-separated.
@@ -99,26 +119,97 @@ void check_bounds(const Options &o, const FormatInfo &format, int32_t width) {
                     " for " + name + " (--no-validate renders it anyway)");
 }
 
+// Writes `text` to standard output, or says why it cannot.
+bool emit(std::string_view text) {
+    if (write_all(1, text.data(), text.size())) return true;
+    std::fprintf(stderr, "calfmt: cannot write the output: %s\n", std::strerror(errno));
+    return false;
+}
+
 int render_values(const Options &o, const Renderer &renderer, const FormatInfo &format, InputKind kind) {
+    ErrorReport report(static_cast<uint64_t>(o.max_errors));
     Buffer out(4096);
-    int status = 0;
     for (std::size_t i = 0; i < o.operands.size(); ++i) {
         const std::string &text = o.operands[i];
+        const std::string which = "value " + std::to_string(i + 1) + ": \"" + text + "\": ";
         double value;
         if (!parse_value(text, kind, format.unit, value)) {
-            std::fprintf(stderr, "calfmt: value %zu: \"%s\": %s\n", i + 1, text.c_str(), expected_value(kind));
-            const auto width = static_cast<std::size_t>(renderer.width());
-            out.append(std::string(width, '*'));
-            status = 1;
+            report.add(which + expected_value(kind));
+            out.append(std::string(static_cast<std::size_t>(renderer.width()), '*'));
         } else if (const calfmt_status s = renderer.render(value, out); s != ST_OK) {
-            std::fprintf(stderr, "calfmt: value %zu: \"%s\": %s\n", i + 1, text.c_str(),
-                         outcome_text(s, renderer.width()).c_str());
-            status = 1;
+            report.add(which + outcome_text(s, renderer.width()));
         }
         out.push('\n');
     }
-    std::fflush(stderr);
-    if (!write_all(1, out.data(), out.size())) return 1;
+    const bool written = emit({out.data(), out.size()});
+    report.finish();
+    return written && report.errors() == 0 ? 0 : 1;
+}
+
+// --all and --widths: the table, and why the value is not shown in full
+// where it is not, said once for all the formats it hits.
+int show_table(const Options &o, View view, const std::vector<const FormatInfo *> &formats, InputKind kind) {
+    const std::string &text = o.operands[0];
+    ErrorReport report(static_cast<uint64_t>(o.max_errors));
+    double value;
+    if (!parse_value(text, kind, formats[0]->unit, value)) {
+        // A table of the same refusal in every row says nothing more.
+        report.add("\"" + text + "\": " + expected_value(kind));
+        report.finish();
+        return 1;
+    }
+    Shortfalls shortfalls;
+    const std::string table = o.widths ? widths_text(view, formats, text, kind, shortfalls)
+                                       : all_text(view, text, kind, shortfalls);
+    const bool written = emit(table);
+    if (!shortfalls.empty()) report.add("\"" + text + "\": " + shortfalls.text(formats.size()));
+    report.finish();
+    return written && shortfalls.empty() ? 0 : 1;
+}
+
+int show_list(const Options &o, View view) {
+    Shortfalls shortfalls;
+    const bool written = emit(list_text(view, o.json, shortfalls));
+    if (!shortfalls.empty()) std::fprintf(stderr, "calfmt: %s\n", shortfalls.text(std::size(host::kFormats)).c_str());
+    return written && shortfalls.empty() ? 0 : 1;
+}
+
+BatchOptions batch_options_for(const Options &o, const FormatInfo &format, InputKind kind) {
+    BatchOptions batch;
+    batch.input = kind;
+    batch.unit = format.unit;
+    batch.separator = o.separator == "\\t" ? '\t' : (o.separator.empty() ? (o.csv ? ',' : '\0') : o.separator[0]);
+    batch.fields = field_list(o.field);
+    batch.field = batch.fields.empty() || batch.fields[0].number == 0 ? 1 : batch.fields[0].number;
+    batch.quoting = o.csv || batch.separator == ',';
+    batch.append = o.append;
+    batch.header = o.header;
+    batch.header_name = std::string(format.name);
+    batch.jobs = o.jobs.value_or(0);
+    batch.progress = !o.no_progress;
+    batch.max_errors = static_cast<uint64_t>(o.max_errors);
+    return batch;
+}
+
+// The end of every run: a failed write makes it fail, and -o's file is
+// replaced only by a complete output.
+int finish(int status, std::optional<OutputFile> &output, const Options &o) {
+    if (std::fflush(stdout) != 0 && output_error() == 0) {
+        std::fprintf(stderr, "calfmt: cannot write the output: %s\n", std::strerror(errno));
+        status = 1;
+    }
+    if (output_error() != 0) {
+        if (output) std::fprintf(stderr, "calfmt: %s is left as it was\n", o.output->c_str());
+        output.reset();
+        return 1;
+    }
+    if (output) {
+        std::string message;
+        if (!output->commit(message)) {
+            std::fprintf(stderr, "calfmt: %s (the file is left as it was)\n", message.c_str());
+            return 1;
+        }
+    }
     return status;
 }
 
@@ -126,11 +217,10 @@ int run(const Options &o) {
     check_usage(o);
     const InputKind kind = input_kind(o.input);
 
-    const std::string dir = find_module_dir(o.modules);
+    std::string looked;
+    const std::string dir = find_module_dir(o.modules, looked);
     if (dir.empty()) {
-        std::fprintf(stderr, "calfmt: %s\n",
-                     o.modules.empty() ? "cannot find the modules (calbasic.so); give --modules DIR or set CALFMT_MODULES"
-                                       : ("no calbasic.so in " + o.modules).c_str());
+        std::fprintf(stderr, "calfmt: cannot find the modules: %s\n", looked.c_str());
         return 1;
     }
     host::Host kernel;  // the production host: its services answer straight away
@@ -147,26 +237,26 @@ int run(const Options &o) {
         }
     }
     Modules modules(kernel, dir);
-    const View view{modules, names};
-
-    if (o.list) {
-        show_list(view, o.json);
-        return 0;
+    // Every mode needs calbasic; one that cannot be loaded is said once, up front.
+    if (const std::string &error = modules.load_error("calbasic"); !error.empty()) {
+        std::fprintf(stderr, "calfmt: %s\n", error.c_str());
+        return 1;
     }
-    const InputKind all_kind = kind == InputKind::automatic ? InputKind::day_numbers : kind;
-    if (o.widths) {
+    const View view{modules, names};
+    std::optional<OutputFile> output;
+
+    if (o.list || o.all || o.widths) {
         std::vector<const FormatInfo *> formats;
         if (o.all) {
             for (const FormatInfo &format : host::kFormats) formats.push_back(&format);
-        } else {
+        } else if (!o.list) {
             formats = format_list(o.format);
         }
-        show_widths(view, formats, o.operands[0], formats.size() > 1 ? all_kind : kind);
-        return 0;
-    }
-    if (o.all) {
-        show_all(view, o.operands[0], all_kind);
-        return 0;
+        if (o.output) output.emplace(*o.output);
+        if (o.list) return finish(show_list(o, view), output, o);
+        // A number is a day value in every format of a table of several.
+        const InputKind table_kind = formats.size() > 1 && kind == InputKind::automatic ? InputKind::day_numbers : kind;
+        return finish(show_table(o, view, formats, table_kind), output, o);
     }
 
     const FormatInfo &format = format_named(o.format);
@@ -181,23 +271,15 @@ int run(const Options &o) {
     }
     Renderer renderer(routine, width, o.decimals, !o.no_validate, names.utf8());
     renderer.set_trim(o.trim);
-    if (!o.operands.empty() && !batch_options(o)) return render_values(o, renderer, format, kind);
-
-    BatchOptions batch;
-    batch.input = kind;
-    batch.unit = format.unit;
-    batch.separator = o.separator == "\\t" ? '\t' : (o.separator.empty() ? (o.csv ? ',' : '\0') : o.separator[0]);
-    batch.fields = field_list(o.field);
-    batch.field = batch.fields.empty() || batch.fields[0].number == 0 ? 1 : batch.fields[0].number;
-    batch.quoting = o.csv || batch.separator == ',';
-    batch.append = o.append;
-    batch.header = o.header;
-    batch.header_name = std::string(format.name);
-    batch.jobs = o.jobs.value_or(0);
-    batch.progress = !o.no_progress;
-    batch.max_errors = static_cast<uint64_t>(o.max_errors);
+    const bool batch = batch_options(o);
+    if (classify_operands(o.operands, batch, kind, format.unit) == Operands::values) {
+        if (o.output) output.emplace(*o.output);
+        return finish(render_values(o, renderer, format, kind), output, o);
+    }
+    const BatchOptions options = batch_options_for(o, format, kind);
     const std::vector<std::string> inputs = o.operands.empty() ? std::vector<std::string>{"-"} : o.operands;
-    return run_batch(inputs, 1, renderer, batch);
+    if (o.output) output.emplace(*o.output);
+    return finish(run_batch(inputs, 1, renderer, options), output, o);
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ Options parse_options(int argc, char **argv) {
         "Render calendar values as fixed-width text through the calfmt modules, as a host kernel does.\n"
         "Values: ISO dates (2024-03-07), ISO date-times (2024-03-07T12:30:00) or numbers (days since\n"
         "1 January 1960; seconds for DTWKDATX and DTDATE); \".\" or nothing is a missing value.\n"
-        "Without VALUE, reads one value per line from standard input (batch mode).",
+        "Dates from 1582-01-01 to 20000-12-26 can be shown; others give asterisks and an error.\n"
+        "Operands are files whose lines are formatted (batch mode; - is standard input) when a batch\n"
+        "option is given, or when every one is - or an existing file; otherwise they are values.\n"
+        "Without operands, standard input is read.",
         "calfmt"};
     app.set_version_flag("--version", CALFMT_VERSION);
     app.get_formatter()->column_width(30);
@@ -26,7 +29,7 @@ Options parse_options(int argc, char **argv) {
     app.add_option("-f,--format", o.format,
                    "calbasic slot 1..64, routine name (with or without fmt_), DTWKDATX or DTDATE")
         ->option_text("FORMAT");
-    app.add_option("-w,--width", o.width, "Field width (default: the format's natural width)")->option_text("WIDTH");
+    app.add_option("-w,--width", o.width, "Field width (default: the narrowest that shows every date in full in the locale's names)")->option_text("WIDTH");
     app.add_option("-d,--decimals", o.decimals, "Decimals handed to the routine (default 0)")->option_text("N");
     app.add_flag("--no-validate", o.no_validate, "Let the routine render widths and decimals outside its bounds");
     app.add_option("--input", o.input, "How to read values: auto, days, seconds or iso")
@@ -40,27 +43,29 @@ Options parse_options(int argc, char **argv) {
         ->option_text("SEP");
     app.add_flag("--csv", o.csv, "Batch: CSV quoting rules (quoted fields, doubled quotes, line breaks in quotes); -t , unless -t says otherwise");
     app.add_option("--field", o.field,
-                   "Batch: the field(s) that hold values: numbers from 1 or header names, comma-separated (default 1)")
+                   "Batch: the field(s) that hold values: numbers from 1 or names from the header line, comma-separated (default 1)")
         ->option_text("LIST");
     app.add_flag("--append", o.append, "Batch: add each rendering as a new last field instead of replacing");
     app.add_flag("--header", o.header, "Batch: pass the first line through (naming the new fields with --append)");
-    app.add_option("-j,--jobs", o.jobs, "Batch: threads, 1 or more (default: all cores for a large regular file)")
+    app.add_option("-j,--jobs", o.jobs, "Batch: threads, 1 to 1024 (default: all cores for a large regular file)")
         ->option_text("N");
-    app.add_option("-o,--output", o.output, "Write to FILE, whole or not at all (a temporary file renamed at the end)")
+    app.add_option("-o,--output", o.output, "Write to FILE, whole or not at all (a temporary file renamed at the end); FILE may also be an input")
         ->option_text("FILE");
     app.add_flag("--trim", o.trim, "No blanks around a rendered field");
     app.add_option("--missing", o.missing, "What a missing value becomes (default \".\" at the field's right end; may be empty)")
         ->option_text("TEXT");
-    app.add_option("--max-errors", o.max_errors, "List at most N errors, count the rest (default 100)")->option_text("N");
+    app.add_option("--max-errors", o.max_errors, "List at most N errors, count the rest; a last line gives the count (default 100)")->option_text("N");
     app.add_option("--modules", o.modules, "Directory of calbasic.so, calstmpw.so, calstmpd.so")->option_text("DIR");
     app.add_option("--locale", o.locale, "Month and weekday names of this locale (ICU name, e.g. de_DE)")
         ->option_text("NAME");
     app.add_flag("--no-progress", o.no_progress, "Batch: no progress line on a terminal");
     app.add_option("VALUE|FILE", o.operands, "Values to render, one field per line; or files to read (- is standard input)");
     app.footer(
-        "Exit status: 0 when every value rendered with ST_OK, 1 when a value could not be read or a routine\n"
-        "returned another status (the output is still written), 2 for a usage error.\n"
-        "Modules are looked for in --modules, $CALFMT_MODULES, beside calfmt, then the install tree.\n"
+        "Exit status: 0 when every value was shown in full (a missing value shown as missing counts);\n"
+        "1 when a value could not be read, came back with a status or did not fit (the output is still\n"
+        "written), or when an input, a module or the output failed; 2 for a usage error.\n"
+        "Modules are looked for in --modules, else $CALFMT_MODULES, else beside calfmt, the install tree\n"
+        "and the build tree.\n"
         "See calfmt(1).");
 
     try {

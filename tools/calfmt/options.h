@@ -13,7 +13,7 @@ struct Options {
     int decimals = 0;                // -d
     bool no_validate = false;        // render widths and decimals outside the bounds too
     std::string input = "auto";      // auto, days, seconds or iso
-    std::vector<std::string> operands; // values, or files to read in batch mode (none: standard input)
+    std::vector<std::string> operands; // values, or files whose lines are read (none: standard input)
     bool list = false;
     bool json = false;
     bool all = false;
@@ -24,7 +24,7 @@ struct Options {
     bool append = false;
     bool header = false;
     std::optional<int> jobs;         // -j: absent: all cores for a large regular file, else one
-    std::string output;              // -o FILE: written whole or not at all
+    std::optional<std::string> output;  // -o FILE: written whole or not at all
     bool trim = false;               // --trim: no blanks around a rendered field
     std::optional<std::string> missing;  // --missing TEXT: what a missing value becomes
     int max_errors = 100;            // --max-errors: messages listed before they are only counted

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "locale.h"
@@ -56,11 +57,21 @@ std::string outcome_text(calfmt_status status, int32_t width) {
     return status_name(status);
 }
 
+namespace {
+std::atomic<int> g_output_error{0};
+}  // namespace
+
+int output_error() { return g_output_error.load(std::memory_order_relaxed); }
+
 bool write_all(int fd, const char *p, std::size_t n) {
     while (n > 0) {
         const ssize_t written = ::write(fd, p, n);
         if (written < 0) {
             if (errno == EINTR) continue;
+            if (fd == 1) {
+                int none = 0;
+                g_output_error.compare_exchange_strong(none, errno, std::memory_order_relaxed);
+            }
             return false;
         }
         p += written;

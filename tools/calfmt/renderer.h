@@ -129,4 +129,8 @@ std::string outcome_text(calfmt_status status, int32_t width);
 // Writes all of `n` bytes to `fd`; false on an error (errno set).
 bool write_all(int fd, const char *p, std::size_t n);
 
+// The errno of the first write_all to standard output that failed, or 0:
+// whoever wrote, calfmt then knows its output is incomplete.
+int output_error();
+
 }  // namespace calfmt::cli

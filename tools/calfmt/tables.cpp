@@ -1,5 +1,6 @@
 #include "tables.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,26 @@ namespace calfmt::cli {
 namespace {
 
 constexpr const char *kExample = "2024-03-07T12:30:00";
+
+// printf onto the end of `out`.
+[[gnu::format(printf, 2, 3)]] void appendf(std::string &out, const char *format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof line) {
+        out.append(line, static_cast<std::size_t>(n));
+        return;
+    }
+    std::string longer(static_cast<std::size_t>(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(longer.data(), longer.size(), format, args);
+    va_end(args);
+    longer.pop_back();
+    out += longer;
+}
 
 struct Field {
     bool shown = false;  // false: no routine, or a value that cannot be read
@@ -37,6 +58,12 @@ Field render_at(View view, const FormatInfo &format, const std::string &value_te
     return f;
 }
 
+// Why `f` is not the value in full, or empty when it is.
+std::string shortfall(const Field &f, int32_t width) {
+    if (!f.shown) return f.text;
+    return f.status == ST_OK ? std::string() : outcome_text(f.status, width);
+}
+
 std::string slot_text(const FormatInfo &format) {
     return format.slot > 0 ? std::to_string(format.slot) : std::string("-");
 }
@@ -51,12 +78,42 @@ std::string cell(const Field &f) {
 
 }  // namespace
 
-void show_list(View view, bool json) {
-    if (json) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const FormatInfo &format : host::kFormats) {
-            const Field f = render_at(view, format, kExample, InputKind::day_numbers,
-                                     view.names.default_width(format, view.modules));
+void Shortfalls::add(const std::string &reason, std::string_view format) {
+    for (auto &[why, formats] : reasons_) {
+        if (why == reason) {
+            formats.emplace_back(format);
+            return;
+        }
+    }
+    reasons_.push_back({reason, {std::string(format)}});
+}
+
+std::string Shortfalls::text(std::size_t formats) const {
+    constexpr std::size_t kNamed = 3;
+    std::string out;
+    for (const auto &[why, names] : reasons_) {
+        if (!out.empty()) out += "; ";
+        out += why;
+        if (names.size() == formats && formats > 1) continue;
+        out += " (in ";
+        for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) out += (i > 0 ? ", " : "") + names[i];
+        if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
+        out += ")";
+    }
+    return out;
+}
+
+std::string list_text(View view, bool json, Shortfalls &shortfalls) {
+    std::string out;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    if (!json)
+        appendf(out, "%4s  %-30s %-7s %-8s %7s  %s\n", "slot", "format", "width", "decimals", "default",
+                "example (2024-03-07 12:30)");
+    for (const FormatInfo &format : host::kFormats) {
+        const int32_t width = view.names.default_width(format, view.modules);
+        const Field f = render_at(view, format, kExample, InputKind::day_numbers, width);
+        if (!f.shown) shortfalls.add(f.text, format.name);
+        if (json) {
             nlohmann::ordered_json entry = {
                 {"module", format.module},
                 {"slot", format.slot},
@@ -66,54 +123,61 @@ void show_list(View view, bool json) {
                 {"max_width", format.max_width},
                 {"min_decimals", 0},
                 {"max_decimals", format.max_decimals},
-                {"default_width", view.names.default_width(format, view.modules)},
+                {"default_width", width},
             };
             entry["example"] = f.shown ? nlohmann::ordered_json(f.text) : nlohmann::ordered_json(nullptr);
             entry["example_status"] = f.shown ? status_name(f.status) : f.text;
             list.push_back(entry);
+            continue;
         }
-        std::printf("%s\n", list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
-        return;
-    }
-    std::printf("%4s  %-30s %-7s %-8s %7s  %s\n", "slot", "format", "width", "decimals", "default",
-                "example (2024-03-07 12:30)");
-    for (const FormatInfo &format : host::kFormats) {
-        const Field f = render_at(view, format, kExample, InputKind::day_numbers,
-                                     view.names.default_width(format, view.modules));
         const std::string name(format.name);
         const std::string widths = std::to_string(format.min_width) + ".." + std::to_string(format.max_width);
         const std::string decimals = "0.." + std::to_string(format.max_decimals);
-        std::printf("%4s  %-30s %-7s %-8s %7d  %s\n", slot_text(format).c_str(), name.c_str(), widths.c_str(),
-                    decimals.c_str(), view.names.default_width(format, view.modules), cell(f).c_str());
+        appendf(out, "%4s  %-30s %-7s %-8s %7d  %s\n", slot_text(format).c_str(), name.c_str(), widths.c_str(),
+                decimals.c_str(), width, cell(f).c_str());
     }
+    if (json) out = list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return out;
 }
 
-void show_all(View view, const std::string &text, InputKind kind) {
-    std::printf("%4s  %-30s %5s  %s\n", "slot", "format", "width", text.c_str());
+std::string all_text(View view, const std::string &text, InputKind kind, Shortfalls &shortfalls) {
+    std::string out;
+    appendf(out, "%4s  %-30s %5s  %s\n", "slot", "format", "width", text.c_str());
     for (const FormatInfo &format : host::kFormats) {
         const int32_t width = view.names.default_width(format, view.modules);
         const Field f = render_at(view, format, text, kind, width);
+        if (const std::string why = shortfall(f, width); !why.empty()) shortfalls.add(why, format.name);
         const std::string name(format.name);
-        std::printf("%4s  %-30s %5d  %s\n", slot_text(format).c_str(), name.c_str(), width, cell(f).c_str());
+        appendf(out, "%4s  %-30s %5d  %s\n", slot_text(format).c_str(), name.c_str(), width, cell(f).c_str());
     }
+    return out;
 }
 
-void show_widths(View view, const std::vector<const FormatInfo *> &formats, const std::string &text, InputKind kind) {
-    bool first = true;
+std::string widths_text(View view, const std::vector<const FormatInfo *> &formats, const std::string &text,
+                        InputKind kind, Shortfalls &shortfalls) {
+    std::string out;
     for (const FormatInfo *format : formats) {
-        if (!first) std::printf("\n");
-        first = false;
+        if (!out.empty()) out += "\n";
         const std::string name(format->name);
-        std::printf("%s %s, %s, widths %d to %d\n", format->slot > 0 ? "slot" : "format",
-                    format->slot > 0 ? std::to_string(format->slot).c_str() : name.c_str(),
-                    format->slot > 0 ? name.c_str() : std::string(format->module).c_str(), format->min_width,
-                    format->max_width);
+        appendf(out, "%s %s, %s, widths %d to %d\n", format->slot > 0 ? "slot" : "format",
+                format->slot > 0 ? std::to_string(format->slot).c_str() : name.c_str(),
+                format->slot > 0 ? name.c_str() : std::string(format->module).c_str(), format->min_width,
+                format->max_width);
         for (int32_t width = format->min_width; width <= format->max_width; ++width) {
             const Field f = render_at(view, *format, text, kind, width);
-            std::printf("  %3d  %s\n", width, cell(f).c_str());
-            if (!f.shown) break;  // the same reason at every width
+            appendf(out, "  %3d  %s\n", width, cell(f).c_str());
+            if (!f.shown) {  // the same reason at every width
+                shortfalls.add(f.text, name);
+                break;
+            }
+            if (width == format->max_width) {
+                std::string why = shortfall(f, width);
+                if (f.status == kDoesNotFit) why = "does not fit even in " + std::to_string(width) + " characters";
+                if (!why.empty()) shortfalls.add(why, name);
+            }
         }
     }
+    return out;
 }
 
 }  // namespace calfmt::cli

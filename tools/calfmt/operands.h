@@ -1,0 +1,22 @@
+// What the operands after the options are: values to render, or files whose
+// lines are rendered ("-" is standard input).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "values.h"
+
+namespace calfmt::cli {
+
+enum class Operands { values, files };
+
+// Files when a batch option is given (`batch`), when there are none (then
+// standard input is read), or when every one is "-" or an existing file and
+// none reads as a value; values otherwise. Calls usage_error for a mix the
+// user cannot have meant: a file among values, or with a batch option an
+// operand that is no file but reads as a value.
+Operands classify_operands(const std::vector<std::string> &operands, bool batch, InputKind kind,
+                           host::ValueUnit unit);
+
+}  // namespace calfmt::cli

@@ -1,0 +1,123 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace calfmt::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The temporary file's name where a signal handler can reach it: an
+// interrupt or an exit before the rename removes it, so no half-written
+// file is left beside FILE.
+char g_temp[4096];
+volatile std::sig_atomic_t g_armed = 0;
+
+void remove_temp() {
+    if (g_armed) ::unlink(g_temp);
+    g_armed = 0;
+}
+
+extern "C" void on_signal(int sig) {
+    remove_temp();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void arm(const std::string &temp) {
+    if (temp.size() >= sizeof g_temp) return;  // mkstemp could not have made it either
+    std::memcpy(g_temp, temp.c_str(), temp.size() + 1);
+    static const bool registered = [] {
+        std::atexit(remove_temp);
+        struct sigaction action {};
+        action.sa_handler = on_signal;
+        sigemptyset(&action.sa_mask);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            struct sigaction old {};
+            // A signal ignored when calfmt started (nohup) stays ignored.
+            if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaction(sig, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)registered;
+    g_armed = 1;
+}
+
+std::runtime_error failure(const std::string &what, const std::string &path) {
+    return std::runtime_error("cannot write " + path + ": " + what + std::strerror(errno));
+}
+
+// The permissions a file created by open(2) with 0666 would get.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string &path) : path_(path) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        throw failure("", path);
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0) throw failure("", path);
+    } else {
+        // Through a symbolic link the file it names is replaced, and the link kept.
+        std::error_code error;
+        if (exists && fs::is_symlink(path, error)) path_ = fs::canonical(path, error).string();
+        if (path_.empty()) path_ = path;
+        const fs::path target(path_);
+        const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+        fd_ = ::mkstemp(temp.data());
+        if (fd_ < 0) throw failure("a temporary file in " + dir.string() + " cannot be made: ", path);
+        temp_ = temp;
+        arm(temp_);
+        if (::fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode()) != 0) throw failure("", path);
+    }
+    if (::dup2(fd_, 1) < 0) throw failure("", path);
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) remove_temp();
+}
+
+bool OutputFile::commit(std::string &message) {
+    std::fflush(stdout);
+    // Standard output is a second descriptor of the same file: closed first,
+    // so that the last close, which reports a delayed write error, is ours.
+    bool ok = ::close(1) == 0 || errno == EINTR;
+    const char *step = "";
+    if (ok && !temp_.empty() && ::fsync(fd_) != 0) ok = false;
+    if (ok && ::close(fd_) != 0) ok = false;
+    fd_ = -1;
+    if (ok && !temp_.empty() && ::rename(temp_.c_str(), path_.c_str()) != 0) {
+        ok = false;
+        step = "cannot replace it: ";
+    }
+    if (!ok) {
+        message = "cannot write " + path_ + ": " + step + std::strerror(errno);
+        return false;
+    }
+    g_armed = 0;
+    temp_.clear();
+    return true;
+}
+
+}  // namespace calfmt::cli
