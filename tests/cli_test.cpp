@@ -52,7 +52,8 @@ TEST(Cli, ReportsWhatWentWrongWithEachValue) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "calfmt: value 2: \"abc\x01\": not a date, a date-time or a number\n"
-              "calfmt: value 3: \"99999999\": ST_VALUE_OUT_OF_RANGE\n");
+              "calfmt: value 3: \"99999999\": ST_VALUE_OUT_OF_RANGE\n"
+              "calfmt: 2 values could not be shown\n");
 }
 
 TEST(Cli, UsageErrorsExitTwoWithOneLineAndAHint) {
@@ -72,7 +73,8 @@ TEST(Cli, UsageErrorsExitTwoWithOneLineAndAHint) {
         {{"--all"}, "--all shows one VALUE"},
         {{"-f", "3", "-t", "ab"}, "one character"},
         {{"-f", "3", "--field", "2"}, "need -t SEP"},
-        {{"-f", "3", "-t", ",", "1"}, "batch mode"},
+        {{"-f", "3", "-t", ",", "1"}, "\"1\" is not a file"},
+        {{"--all", "-t", ",", "1"}, "batch mode"},
         {{"-f", "3", "--input", "weeks", "1"}, "weeks"},
         {{"-f", "3", "--locale", "xx_XX", "1"}, "unknown locale"},
     };
@@ -297,7 +299,7 @@ TEST(Cli, AllAndWidthsShowOneValueEverywhere) {
 TEST(Cli, FindsModulesWhereToldAndSaysSoWhenTheyAreNotThere) {
     const Outcome missing = calfmt({"--modules", "/nonexistent", "-f", "3", "1"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "calfmt: no calbasic.so in /nonexistent\n");
+    EXPECT_EQ(missing.err, "calfmt: cannot find the modules: no calbasic.so in /nonexistent (--modules)\n");
 }
 
 TEST(Cli, ShippedExampleFormatsThroughBatchMode) {
