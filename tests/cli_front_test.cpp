@@ -183,7 +183,7 @@ TEST(CliFront, OutputFileThatCannotBeMadeIsAnError) {
 
 TEST(CliFront, WriteErrorsNameThemselvesInEveryMode) {
     const std::vector<std::string> runs[] = {
-        {"--list"}, {"--list", "--json"}, {"-f", "3", "2024-03-07"}, {"--all", "2024-03-07"},
+        {"--help"}, {"--version"}, {"--list"}, {"--list", "--json"}, {"-f", "3", "2024-03-07"}, {"--all", "2024-03-07"},
         {"--widths", "-f", "3", "2024-03-07"}, {"-f", "3", CALFMT_EXAMPLES "/orders.csv", "-t", ",", "--field", "2"},
     };
     for (const auto &args : runs) {

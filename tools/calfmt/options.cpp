@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 namespace calfmt::cli {
 
@@ -11,6 +14,20 @@ namespace calfmt::cli {
     std::fprintf(stderr, "calfmt: %s\nTry 'calfmt --help' for more information.\n", message.c_str());
     std::exit(2);
 }
+
+namespace {
+
+// The help and the version go out through std::cout: a failed write there
+// is an error too. errno is cleared before they are printed, so that it
+// holds the failed write's reason.
+int help_printed(int status) {
+    std::cout.flush();
+    if (std::cout) return status;
+    std::fprintf(stderr, "calfmt: cannot write the output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+}
+
+}  // namespace
 
 Options parse_options(int argc, char **argv) {
     Options o;
@@ -71,9 +88,11 @@ Options parse_options(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {
-        std::exit(app.exit(e));
+        errno = 0;
+        std::exit(help_printed(app.exit(e)));
     } catch (const CLI::CallForVersion &e) {
-        std::exit(app.exit(e));
+        errno = 0;
+        std::exit(help_printed(app.exit(e)));
     } catch (const CLI::ParseError &e) {
         usage_error(e.what());
     }
