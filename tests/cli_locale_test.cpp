@@ -71,13 +71,11 @@ TEST(CliLocale, DefaultWidthShowsTheWholeTextInTheRightForm) {
     }
 }
 
-// Every date of 1900 to 2100 that meets each weekday in each month with a
-// one- and a two-digit day: at the default width each text date shows what
-// the widest field shows, ending in the whole year.
-TEST(CliLocale, NoDateLosesPartOfItsTextAtTheDefaultWidth) {
+// Dates that meet each weekday in each month with a one- and a two-digit
+// day, every year from `first` to `last`, one a line; and their years.
+std::string date_grid(int first, int last, std::vector<std::string> &years) {
     std::string input;
-    std::vector<std::string> years;
-    for (int year = 1900; year <= 2100; ++year) {
+    for (int year = first; year <= last; ++year) {
         for (int month = 1; month <= 12; ++month) {
             for (int day : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16}) {
                 char date[16];
@@ -87,12 +85,28 @@ TEST(CliLocale, NoDateLosesPartOfItsTextAtTheDefaultWidth) {
             }
         }
     }
+    return input;
+}
+
+// At the default width each text date shows what the widest field shows,
+// ending in the whole year: over a 28-year cycle (every calendar a year can
+// have), and for Brazilian Portuguese, where users met it, 1900 to 2100.
+TEST(CliLocale, NoDateLosesPartOfItsTextAtTheDefaultWidth) {
     struct Format {
         const char *name;
         const char *widest;
     };
     const Format formats[] = {{"33", "37"}, {"34", "37"}, {"36", "32"}, {"37", "32"}, {"DTWKDATX", "37"}};
-    for (const char *locale : {"de_DE", "es_ES", "pt_BR", "fi_FI", "fr_FR"}) {
+    struct Locale {
+        const char *name;
+        int first, last;
+    };
+    const Locale locales[] = {{"de_DE", 2000, 2027}, {"es_ES", 2000, 2027}, {"fi_FI", 2000, 2027},
+                              {"fr_FR", 2000, 2027}, {"pt_BR", 1900, 2100}};
+    for (const Locale &l : locales) {
+        std::vector<std::string> years;
+        const std::string input = date_grid(l.first, l.last, years);
+        const char *locale = l.name;
         for (const Format &f : formats) {
             const std::vector<std::string> args{"--locale", locale, "-f", f.name};
             const Outcome standard = calfmt(args, input);
