@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "locale.h"
@@ -228,8 +229,11 @@ void LocaleNames::warn_collisions(const FormatInfo &format, Modules &modules, in
         for (std::size_t k = 0; k < n; ++k) {
             if (reported[k] || shown[k].empty()) continue;
             std::vector<std::size_t> same{k};
-            for (std::size_t j = k + 1; j < n; ++j)
-                if (!reported[j] && shown_texts[j] == shown_texts[k]) same.push_back(j), reported[j] = true;
+            for (std::size_t j = k + 1; j < n; ++j) {
+                if (reported[j] || shown_texts[j] != shown_texts[k]) continue;
+                same.push_back(j);
+                reported[j] = true;
+            }
             if (same.size() < 2) continue;
             std::fprintf(stderr, "calfmt: warning: in %s, %s %s show as \"%s\" in %s\n", locale_.c_str(),
                          name_list(same, english_names).c_str(), same.size() == 2 ? "both" : "all",
