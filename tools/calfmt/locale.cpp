@@ -4,36 +4,57 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace calfmt::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-using TextsFn = bool (*)(const char *locale, host::LocaleTexts *texts, std::string *error);
+using NamesFn = bool (*)(const char *locale, host::LocaleTexts *format, host::LocaleTexts *standalone,
+                        std::string *error);
 
 // Beside calfmt (the build tree), then where an install puts it.
-fs::path plugin_path() {
+std::vector<fs::path> plugin_paths() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error).parent_path();
-    for (const fs::path &path : {self / "calfmt-icu.so", self / CALFMT_INSTALL_ICU_PLUGIN_FROM_BIN}) {
-        if (fs::is_regular_file(path, error)) return path;
+    return {self / "calfmt-icu.so", (self / CALFMT_INSTALL_ICU_PLUGIN_FROM_BIN).lexically_normal()};
+}
+
+std::string listed(const std::vector<fs::path> &paths) {
+    std::string text;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0) text += i + 1 == paths.size() ? " or " : ", ";
+        text += paths[i].string();
     }
-    return self / "calfmt-icu.so";
+    return text;
+}
+
+// The plugin's entry point, loaded once and kept: ICU's data stays mapped
+// for the whole run.
+NamesFn load_plugin() {
+    const std::vector<fs::path> paths = plugin_paths();
+    std::error_code error;
+    for (const fs::path &path : paths) {
+        if (!fs::is_regular_file(path, error)) continue;
+        void *plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (plugin == nullptr) throw IcuUnavailable(std::string("--locale needs ICU, which did not load: ") + dlerror());
+        const auto names_of = reinterpret_cast<NamesFn>(dlsym(plugin, "calfmt_icu_names"));
+        if (names_of == nullptr)
+            throw IcuUnavailable("--locale needs ICU: " + path.string() + " is not the plugin of this calfmt");
+        return names_of;
+    }
+    throw IcuUnavailable("--locale needs ICU's plugin calfmt-icu.so, which is not at " + listed(paths));
 }
 
 }  // namespace
 
-host::LocaleTexts icu_texts(const std::string &name) {
-    // Loaded once and kept: ICU's data stays mapped for the whole run.
-    void *plugin = dlopen(plugin_path().c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (plugin == nullptr) throw std::runtime_error(std::string("--locale needs ICU: ") + dlerror());
-    const auto texts_of = reinterpret_cast<TextsFn>(dlsym(plugin, "calfmt_icu_texts"));
-    if (texts_of == nullptr) throw std::runtime_error(std::string("--locale needs ICU: ") + dlerror());
-    host::LocaleTexts texts;
+IcuNames icu_names(const std::string &name) {
+    static const NamesFn names_of = load_plugin();
+    IcuNames names;
     std::string error;
-    if (!texts_of(name.c_str(), &texts, &error)) throw std::runtime_error(error);
-    return texts;
+    if (!names_of(name.c_str(), &names.format, &names.standalone, &error)) throw std::runtime_error(error);
+    return names;
 }
 
 bool is_ascii(const host::LocaleTexts &texts) {

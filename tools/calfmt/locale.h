@@ -5,18 +5,32 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 #include "locale_texts.h"
 
 namespace calfmt::cli {
 
+// An ICU locale's names in two sets: the forms used inside a date, and the
+// stand-alone forms a month or weekday name shown on its own takes.
+struct IcuNames {
+    host::LocaleTexts format;
+    host::LocaleTexts standalone;
+};
+
+// The ICU plugin (calfmt-icu.so) is not where calfmt looks, or does not
+// load; what() names the paths tried.
+struct IcuUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The names of an ICU locale ("de_DE", "fr", "pt-BR"), in Latin-1: month
 // names, month abbreviations in upper case without a full stop, weekday
-// names from Sunday. Throws std::runtime_error for an unknown locale or a
-// name outside Latin-1, or when the ICU plugin (calfmt-icu.so, beside
-// calfmt or in its install tree) cannot be loaded.
-host::LocaleTexts icu_texts(const std::string &locale);
+// names from Sunday. Throws IcuUnavailable when the plugin (beside calfmt or
+// in its install tree) cannot be loaded, std::runtime_error for an unknown
+// locale or a name outside Latin-1.
+IcuNames icu_names(const std::string &locale);
 
 // True when every name is plain ASCII, so fields need no conversion.
 bool is_ascii(const host::LocaleTexts &texts);

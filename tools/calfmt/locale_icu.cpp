@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,48 +47,63 @@ bool known_language(const icu::Locale &locale) {
     return false;
 }
 
-host::LocaleTexts load_texts(const std::string &name) {
+void month_names(const icu::DateFormatSymbols &symbols, icu::DateFormatSymbols::DtContextType context,
+                 const std::string &name, std::array<std::string, 12> &out) {
+    int32_t count = 0;
+    const icu::UnicodeString *months = symbols.getMonths(count, context, icu::DateFormatSymbols::WIDE);
+    if (count < 12) throw std::runtime_error("locale " + name + " has no month names");
+    for (std::size_t m = 0; m < 12; ++m) out[m] = latin1(months[m], name, "month name");
+}
+
+// ICU numbers weekdays from 1 (Sunday) to 7; element 0 is empty.
+void weekday_names(const icu::DateFormatSymbols &symbols, icu::DateFormatSymbols::DtContextType context,
+                   const std::string &name, std::array<std::string, 7> &out) {
+    int32_t count = 0;
+    const icu::UnicodeString *days = symbols.getWeekdays(count, context, icu::DateFormatSymbols::WIDE);
+    if (count < 8) throw std::runtime_error("locale " + name + " has no weekday names");
+    for (std::size_t w = 0; w < 7; ++w) out[w] = latin1(days[w + 1], name, "weekday name");
+}
+
+// Two sets of names: the forms used inside a date (Finnish "maaliskuuta",
+// "perjantaina") and the stand-alone forms a name shown on its own takes
+// ("maaliskuu", "perjantai"). The abbreviations only ever stand in dates.
+void load_texts(const std::string &name, host::LocaleTexts &format, host::LocaleTexts &standalone) {
     const icu::Locale locale = icu::Locale::createCanonical(name.c_str());
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols symbols(locale, status);
     if (U_FAILURE(status) || locale.isBogus() || !known_language(locale))
         throw std::runtime_error("unknown locale \"" + name + "\"");
 
-    host::LocaleTexts texts;
-    int32_t count = 0;
-    const icu::UnicodeString *months =
-        symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
-    if (count < 12) throw std::runtime_error("locale " + name + " has no month names");
-    for (int m = 0; m < 12; ++m) texts.month_names[static_cast<std::size_t>(m)] = latin1(months[m], name, "month name");
+    month_names(symbols, icu::DateFormatSymbols::FORMAT, name, format.month_names);
+    month_names(symbols, icu::DateFormatSymbols::STANDALONE, name, standalone.month_names);
+    weekday_names(symbols, icu::DateFormatSymbols::FORMAT, name, format.weekday_names);
+    weekday_names(symbols, icu::DateFormatSymbols::STANDALONE, name, standalone.weekday_names);
 
+    int32_t count = 0;
     const icu::UnicodeString *shorts =
         symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
     if (count < 12) throw std::runtime_error("locale " + name + " has no month abbreviations");
-    for (int m = 0; m < 12; ++m) {
+    for (std::size_t m = 0; m < 12; ++m) {
         icu::UnicodeString abbrev = shorts[m];
         abbrev.findAndReplace(".", "");
         abbrev.toUpper(locale);
-        texts.month_abbrevs[static_cast<std::size_t>(m)] = latin1(abbrev, name, "month abbreviation");
+        format.month_abbrevs[m] = latin1(abbrev, name, "month abbreviation");
     }
-
-    // ICU numbers weekdays from 1 (Sunday) to 7; element 0 is empty.
-    const icu::UnicodeString *days =
-        symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
-    if (count < 8) throw std::runtime_error("locale " + name + " has no weekday names");
-    for (int w = 0; w < 7; ++w) texts.weekday_names[static_cast<std::size_t>(w)] = latin1(days[w + 1], name, "weekday name");
-    return texts;
+    standalone.month_abbrevs = format.month_abbrevs;
 }
 
 }  // namespace
 }  // namespace calfmt::cli
 
 // The plugin's one entry point; calfmt and the plugin are built together, so
-// the C++ types cross the boundary as they are. False with `error` set when
-// the locale is unknown or has a name beyond Latin-1.
-extern "C" [[gnu::visibility("default")]] bool calfmt_icu_texts(const char *locale, calfmt::host::LocaleTexts *texts,
+// the C++ types cross the boundary as they are (the name changes whenever
+// they do, so a stale plugin is refused rather than misread). False with
+// `error` set when the locale is unknown or has a name beyond Latin-1.
+extern "C" [[gnu::visibility("default")]] bool calfmt_icu_names(const char *locale, calfmt::host::LocaleTexts *format,
+                                                                 calfmt::host::LocaleTexts *standalone,
                                                                  std::string *error) {
     try {
-        *texts = calfmt::cli::load_texts(locale);
+        calfmt::cli::load_texts(locale, *format, *standalone);
         return true;
     } catch (const std::exception &e) {
         *error = e.what();

@@ -261,8 +261,9 @@ int run(const Options &o) {
 
     const FormatInfo &format = format_named(o.format);
     names.use_for(format);
-    const int32_t width = o.width.value_or(names.default_width(format, modules));
+    const int32_t width = o.width ? *o.width : names.default_width(format, modules);
     check_bounds(o, format, width);
+    if (o.width) names.warn_collisions(format, modules, width);
     std::string why;
     const calfmt_routine routine = modules.routine(format, why);
     if (routine == nullptr) {

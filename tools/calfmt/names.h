@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "formats.h"
@@ -28,12 +30,16 @@ public:
     // weekday-name and month-name slots, the forms inside a date for the others.
     void use_for(const FormatInfo &format);
 
-    // The narrowest width at which every date with a four-digit year shows
-    // its full text in `format` with these names, capped at the format's
-    // maximum; the catalogue's default for English. Says once on stderr when
-    // even the maximum cannot hold a text, and names three-character forms
-    // that two names share.
+    // The narrowest width, from the catalogue's default on, at which every
+    // date with a four-digit year shows its full text in `format` with these
+    // names, capped at the format's maximum; the catalogue's default for the
+    // built-in names. Says once on stderr when even the maximum cannot hold
+    // a text, and warns as warn_collisions does at the width it returns.
     int32_t default_width(const FormatInfo &format, Modules &modules);
+
+    // Warns once per format when two months or two weekdays show the same
+    // text in `format` at `width` (French June and July as "JUI").
+    void warn_collisions(const FormatInfo &format, Modules &modules, int32_t width);
 
     // The names are Latin-1 beyond ASCII: fields are widened to UTF-8 on the way out.
     bool utf8() const { return utf8_; }
@@ -41,11 +47,16 @@ public:
     const std::string &locale() const { return locale_; }
 
 private:
+    const host::LocaleTexts &texts_for(const FormatInfo &format) const;
+    int32_t search_width(const FormatInfo &format, calfmt_routine routine);
+
     host::Host &kernel_;
     std::string locale_;   // empty: English
     host::LocaleTexts format_texts_;
     host::LocaleTexts standalone_texts_;
     bool utf8_ = false;
+    std::map<const FormatInfo *, int32_t> widths_;  // default widths found so far
+    std::set<const FormatInfo *> checked_;         // formats checked for shared forms
 };
 
 }  // namespace calfmt::cli
