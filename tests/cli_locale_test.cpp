@@ -59,6 +59,8 @@ TEST(CliLocale, DefaultWidthShowsTheWholeTextInTheRightForm) {
         {{"--locale", "fi_FI", "-f", "10", "2024-03-08", "2024-03-06"}, "  perjantai\nkeskiviikko\n"},
         {{"--locale", "fi_FI", "-f", "33", "2024-03-08"}, "   perjantaina, maaliskuuta 8, 2024\n"},
         {{"--locale", "fi_FI", "-f", "37", "2024-03-08"}, "  8 maaliskuuta 2024\n"},
+        // Names shorter than the English ones: the field narrows to the longest.
+        {{"--locale", "fr_FR", "-f", "10", "2024-03-06", "2024-03-08"}, "mercredi\nvendredi\n"},
         // An explicit width is obeyed as given, cut text and all.
         {{"--locale", "de_DE", "-f", "DTWKDATX", "-w", "29", "2024-09-26"}, " Donnerstag, 26 September 202\n"},
         {{"--locale", "de_DE", "-f", "10", "-w", "9", "2024-09-26"}, "Donnersta\n"},

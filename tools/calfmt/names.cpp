@@ -166,7 +166,8 @@ int32_t LocaleNames::default_width(const FormatInfo &format, Modules &modules) {
 }
 
 // From the catalogue's default up, the first width at which no sample
-// date's text changes in a wider field. A format whose default is its
+// date's text changes in a wider field; where that is the default itself,
+// down from it while that still holds. A format whose default is its
 // widest, or whose text the names do not touch, keeps its default.
 int32_t LocaleNames::search_width(const FormatInfo &format, calfmt_routine routine) {
     const int32_t first = format.default_width;
@@ -183,6 +184,16 @@ int32_t LocaleNames::search_width(const FormatInfo &format, calfmt_routine routi
         const auto at = static_cast<std::size_t>(width - first);
         while (texts.size() < at + 3) texts.push_back(probe.sample(first + static_cast<int32_t>(texts.size())));
         if (width + 2 >= kSearchLimit || whole(texts, at)) break;
+    }
+    if (width == first) {
+        // Names shorter than the built-in ones may show whole in a narrower field too.
+        std::vector<std::vector<std::string>> near{texts[0], texts[1]};  // at width and one wider
+        while (width > format.min_width) {
+            near.insert(near.begin(), probe.sample(width - 1));
+            if (!whole(near, 0)) break;
+            --width;
+            near.pop_back();
+        }
     }
     if (width <= format.max_width) return width;
 
