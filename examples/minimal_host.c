@@ -81,14 +81,14 @@ static double ordinal_date(double day) {
     long z, y, m, d;
     if (!place(day, &z)) return NAN;
     civil_from_days(z, &y, &m, &d);
-    return y * 1000.0 + (double)(z - days_from_civil(y, 1, 1) + 1);
+    return (double)y * 1000.0 + (double)(z - days_from_civil(y, 1, 1) + 1);
 }
 /* Year, month and day of an ordinal date; all missing for a day 0 or past the year. */
 static void split_date(double *year_out, double *month_out, double *day_out, double ordinal) {
     *year_out = *month_out = *day_out = NAN;
     if (!isfinite(ordinal) || fabs(ordinal) > 1e11) return;
     const long whole = (long)floor(ordinal);
-    const long y = (long)floor(whole / 1000.0), doy = whole - y * 1000;
+    const long y = (long)floor((double)whole / 1000.0), doy = whole - y * 1000;
     if (doy < 1 || doy > 365 + is_leap(y)) return;
     long yy, m, d;
     civil_from_days(days_from_civil(y, 1, 1) + doy - 1, &yy, &m, &d);

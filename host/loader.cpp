@@ -3,9 +3,10 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "module_check.h"
