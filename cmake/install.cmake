@@ -1,6 +1,7 @@
-# What `make install PREFIX=...` puts in place: the three modules in
-# <libdir>/calfmt, the public header, calfmt and its man page, a pkg-config
-# file and a CMake package, so a host author writes find_package(calfmt).
+# What `make install PREFIX=...` puts in place: the three modules and the
+# format catalogue (formats.json) in <libdir>/calfmt, the public headers
+# (calfmt.h, formats.h), calfmt and its man page, a pkg-config file and a
+# CMake package, so a host author writes find_package(calfmt).
 include(CMakePackageConfigHelpers)
 
 set(CALFMT_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/calfmt")
@@ -8,16 +9,32 @@ set(CALFMT_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/calfmt")
 
 install(TARGETS calbasic calstmpw calstmpd LIBRARY DESTINATION "${CALFMT_INSTALL_MODULEDIR}")
 install(FILES "${CMAKE_SOURCE_DIR}/include/calfmt/calfmt.h" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/calfmt")
+if(CALFMT_FORMATS_HEADER)
+  install(FILES "${CALFMT_FORMATS_HEADER}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/calfmt")
+  install(FILES "${CALFMT_FORMATS_JSON}" DESTINATION "${CALFMT_INSTALL_MODULEDIR}")
+endif()
 if(TARGET calfmt)
   install(TARGETS calfmt RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(TARGETS calfmt-icu LIBRARY DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/calfmt")
   install(FILES "${CMAKE_SOURCE_DIR}/docs/calfmt.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 
-# The pkg-config file finds its prefix from where it lies, so the tree can move.
-file(RELATIVE_PATH CALFMT_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
-configure_file("${CMAKE_SOURCE_DIR}/cmake/calfmt.pc.in" "${CMAKE_BINARY_DIR}/calfmt.pc" @ONLY)
-install(FILES "${CMAKE_BINARY_DIR}/calfmt.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+# The pkg-config file is written at install time with the prefix of that
+# install (cmake --install --prefix, make install PREFIX=...). A host needs
+# only the dynamic loader's library; the modules bring their own libm.
+list(JOIN CMAKE_DL_LIBS " -l" calfmt_pc_libs)
+if(calfmt_pc_libs)
+  set(calfmt_pc_libs "-l${calfmt_pc_libs}")
+endif()
+install(CODE "
+  set(CALFMT_PC_TEMPLATE \"${CMAKE_SOURCE_DIR}/cmake/calfmt.pc.in\")
+  set(CALFMT_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+  set(CALFMT_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+  set(CALFMT_PC_MODULEDIR \"${CALFMT_INSTALL_MODULEDIR}\")
+  set(CALFMT_PC_LIBS \"${calfmt_pc_libs}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+")
+install(SCRIPT "${CMAKE_SOURCE_DIR}/cmake/install_pkgconfig.cmake")
 
 configure_package_config_file("${CMAKE_SOURCE_DIR}/cmake/calfmtConfig.cmake.in"
   "${CMAKE_BINARY_DIR}/calfmtConfig.cmake"

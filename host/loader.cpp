@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
+
+#include "module_check.h"
 
 namespace calfmt::host {
 namespace {
@@ -19,6 +23,37 @@ std::string last_dl_error() {
 constexpr std::size_t kVersionGuard = 64;
 constexpr unsigned char kVersionGuardByte = 0xC3;
 
+constexpr std::string_view kModuleNames[] = {"calbasic", "calstmpw", "calstmpd"};
+
+bool known_module(std::string_view name) {
+    for (std::string_view known : kModuleNames)
+        if (name == known) return true;
+    return false;
+}
+
+// The records mcn_main hands over, checked before anything is read through
+// them: the image block's marker and magic, a descriptor with its magic, a
+// module name and an entry routine. `path` names the file in the messages;
+// its stem, when it is a module's name, is the module the file must hold.
+void check_image(const std::string &path, const calfmt_image_info *image) {
+    const auto refuse = [&](const std::string &why) {
+        throw std::runtime_error("module " + path + " is not a calfmt module: " + why);
+    };
+    if (image == nullptr) refuse("mcn_main returned no image information");
+    if (std::memcmp(image->marker, CALFMT_IMAGE_MARKER, sizeof CALFMT_IMAGE_MARKER) != 0 ||
+        image->magic != CALFMT_IMAGE_MAGIC)
+        refuse("its image information has no marker");
+    const calfmt_module_descriptor *descriptor = image->descriptor;
+    if (descriptor == nullptr) refuse("its image information has no module descriptor");
+    if (descriptor->magic != CALFMT_DESCRIPTOR_MAGIC) refuse("its module descriptor has no magic");
+    const std::string name(descriptor->name, CALFMT_DESCRIPTOR_NAME_LENGTH);
+    if (!known_module(name)) refuse("it names itself \"" + name + "\"");
+    if (descriptor->entry == nullptr) refuse("its module descriptor has no entry routine");
+    const std::string stem = std::filesystem::path(path).stem().string();
+    if (known_module(stem) && stem != name)
+        throw std::runtime_error("module " + path + " holds " + name + ", not " + stem);
+}
+
 }  // namespace
 
 std::string module_path(const std::string &name) {
@@ -27,7 +62,8 @@ std::string module_path(const std::string &name) {
            name + ".so";
 }
 
-Module::Module(const std::string &path) {
+Module::Module(const std::string &path) : path_(path) {
+    check_module_file(path);
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) throw std::runtime_error("cannot load module " + path + ": " + last_dl_error());
     mcn_main_ = reinterpret_cast<calfmt_mcn_main_fn>(dlsym(handle_, "mcn_main"));
@@ -48,7 +84,8 @@ Module::Module(Module &&other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       mcn_main_(std::exchange(other.mcn_main_, nullptr)),
       tkvercn1_(std::exchange(other.tkvercn1_, nullptr)),
-      image_(std::exchange(other.image_, nullptr)) {}
+      image_(std::exchange(other.image_, nullptr)),
+      path_(std::move(other.path_)) {}
 
 Module &Module::operator=(Module &&other) noexcept {
     if (this != &other) {
@@ -57,14 +94,16 @@ Module &Module::operator=(Module &&other) noexcept {
         mcn_main_ = std::exchange(other.mcn_main_, nullptr);
         tkvercn1_ = std::exchange(other.tkvercn1_, nullptr);
         image_ = std::exchange(other.image_, nullptr);
+        path_ = std::move(other.path_);
     }
     return *this;
 }
 
 const calfmt_image_info &Module::bind(Host &host) {
     if (mcn_main_ == nullptr) throw std::logic_error("bind on a moved-from module");
-    image_ = mcn_main_(host.vector(), nullptr);
-    if (image_ == nullptr) throw std::runtime_error("mcn_main returned no image information");
+    const calfmt_image_info *image = mcn_main_(host.vector(), nullptr);
+    check_image(path_, image);
+    image_ = image;
     return *image_;
 }
 
@@ -90,15 +129,29 @@ void *Module::call_entry(int32_t request_kind) const {
 }
 
 calfmt_routine_table *Module::routine_table() const {
-    return static_cast<calfmt_routine_table *>(call_entry(0));
+    if (name() != "calbasic") throw std::runtime_error("module " + path_ + " has no routine table: it is " + name());
+    auto *table = static_cast<calfmt_routine_table *>(call_entry(0));
+    if (table == nullptr) return nullptr;
+    for (int slot = 1; slot <= CALFMT_BASIC_SLOTS; ++slot) {
+        if (table->slot[slot - 1] == nullptr)
+            throw std::runtime_error("module " + path_ + ": its routine table has no routine in slot " +
+                                     std::to_string(slot));
+    }
+    return table;
 }
 
 calfmt_descriptor_list *Module::descriptor_list() const {
-    return static_cast<calfmt_descriptor_list *>(call_entry(CALFMT_REQUEST_DESCRIPTORS));
+    auto *list = static_cast<calfmt_descriptor_list *>(call_entry(CALFMT_REQUEST_DESCRIPTORS));
+    if (list != nullptr && (list->count < 1 || list->descriptor == nullptr))
+        throw std::runtime_error("module " + path_ + ": its descriptor list describes no format");
+    return list;
 }
 
 calfmt_routine_list *Module::routine_list() const {
-    return static_cast<calfmt_routine_list *>(call_entry(CALFMT_REQUEST_ROUTINES));
+    auto *list = static_cast<calfmt_routine_list *>(call_entry(CALFMT_REQUEST_ROUTINES));
+    if (list != nullptr && list->routine[0] == nullptr)
+        throw std::runtime_error("module " + path_ + ": its routine list holds no routine");
+    return list;
 }
 
 std::array<unsigned char, CALFMT_VERSION_BYTES> Module::version_bytes() const {

@@ -17,8 +17,9 @@ std::string module_path(const std::string &name);
 
 class Module {
 public:
-    // Opens the shared library; throws std::runtime_error with dlerror's text,
-    // or when it lacks mcn_main or tkvercn1.
+    // Checks the file (module_check.h), then opens the shared library;
+    // throws std::runtime_error naming the file: a damaged or foreign file,
+    // dlerror's text, or an export (mcn_main, tkvercn1) missing.
     explicit Module(const std::string &path);
     ~Module();  // dlclose
     Module(Module &&other) noexcept;
@@ -26,7 +27,10 @@ public:
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
 
-    // Calls mcn_main with the host's vector; returns the image block.
+    // Calls mcn_main with the host's vector; returns the image block. Throws
+    // std::runtime_error when the block or its module descriptor is not a
+    // calfmt module's (marker, magic, name, entry routine), or when the
+    // file is named after one module and holds another.
     const calfmt_image_info &bind(Host &host);
     bool bound() const { return image_ != nullptr; }
 
@@ -37,12 +41,13 @@ public:
     void *call_entry(int32_t request_kind) const;
 
     // calbasic: a new routine table from the entry routine, owned by the
-    // host's allocator (null when the allocation failed).
+    // host's allocator (null when the allocation failed). Throws for another
+    // module, or a table with an empty slot.
     calfmt_routine_table *routine_table() const;
 
     // calstmpw and calstmpd: the lists their entry routine hands over for
     // kinds 1 and 2, owned by the host's allocator (null when the
-    // allocation failed).
+    // allocation failed). Throws for a list that holds no format.
     calfmt_descriptor_list *descriptor_list() const;
     calfmt_routine_list *routine_list() const;
 
@@ -57,6 +62,7 @@ private:
     calfmt_mcn_main_fn mcn_main_ = nullptr;
     calfmt_tkvercn1_fn tkvercn1_ = nullptr;
     const calfmt_image_info *image_ = nullptr;
+    std::string path_;
 };
 
 }  // namespace calfmt::host

@@ -1,0 +1,81 @@
+// The loader refuses a damaged or foreign module file with a message that
+// names the file, before the dynamic loader maps it (a file cut short would
+// kill the process with SIGBUS there) or before anything is read through
+// records that are not a calfmt module's.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "host.h"
+#include "loader.h"
+#include "module_copies.h"
+#include "module_check.h"
+
+namespace calfmt::test {
+namespace {
+
+using namespace module_copies;
+
+using host::Host;
+using host::Module;
+
+// Loads and binds as calfmt does; the error's text, or "" when all went well.
+std::string load_error(const fs::path &file) {
+    try {
+        Host host;
+        Module module(file.string());
+        module.bind(host);
+        if (module.routine_table() == nullptr) return "no routine table";
+        return "";
+    } catch (const std::runtime_error &e) {
+        return e.what();
+    }
+}
+
+class DamagedModuleTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedModuleTest, RefusedWithTheFileAndTheFault) {
+    const ModuleFolder folder;
+    const fs::path file = folder.damage_calbasic(GetParam().make);
+    const std::string error = load_error(file);
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedModuleTest, ::testing::ValuesIn(damaged_modules()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ModuleCheckTest, IntactCopiesLoad) {
+    const ModuleFolder folder;
+    for (const char *name : {"calbasic", "calstmpw", "calstmpd"}) {
+        const fs::path file = folder.dir() / (std::string(name) + ".so");
+        EXPECT_NO_THROW(host::check_module_file(file.string())) << name;
+    }
+    EXPECT_EQ(load_error(folder.dir() / "calbasic.so"), "");
+}
+
+// Bound under a name that is not a module's, a file is taken for what it holds.
+TEST(ModuleCheckTest, AnyFileNameBindsTheModuleItHolds) {
+    const ModuleFolder folder;
+    const fs::path renamed = folder.dir() / "formats-v1.so";
+    fs::copy_file(folder.dir() / "calstmpd.so", renamed);
+    Host host;
+    Module module(renamed.string());
+    module.bind(host);
+    EXPECT_EQ(module.name(), "calstmpd");
+    EXPECT_THROW(module.routine_table(), std::runtime_error);
+    EXPECT_NE(module.routine_list(), nullptr);
+}
+
+TEST(ModuleCheckTest, OwnMachineIsTheExecutables) {
+    const Bytes self = file_bytes("/proc/self/exe");
+    ASSERT_GE(self.size(), sizeof(Elf64_Ehdr));
+    Elf64_Ehdr header;
+    std::memcpy(&header, self.data(), sizeof header);
+    EXPECT_EQ(host::own_elf_machine(), header.e_machine);
+}
+
+}  // namespace
+}  // namespace calfmt::test
