@@ -237,15 +237,15 @@ int run(const Options &o) {
         }
     }
     Modules modules(kernel, dir);
-    // Every mode needs calbasic; one that cannot be loaded is said once, up front.
-    if (const std::string &error = modules.load_error("calbasic"); !error.empty()) {
-        std::fprintf(stderr, "calfmt: %s\n", error.c_str());
-        return 1;
-    }
     const View view{modules, names};
     std::optional<OutputFile> output;
 
     if (o.list || o.all || o.widths) {
+        // The tables show calbasic's slots; one that cannot be loaded is said once, up front.
+        if (const std::string &error = modules.load_error("calbasic"); !error.empty()) {
+            std::fprintf(stderr, "calfmt: %s\n", error.c_str());
+            return 1;
+        }
         std::vector<const FormatInfo *> formats;
         if (o.all) {
             for (const FormatInfo &format : host::kFormats) formats.push_back(&format);
