@@ -20,6 +20,7 @@ struct Chunk {
     Buffer input;
     std::size_t begin = 0, end = 0;  // whole lines left for a worker
     bool first_is_header = false;
+    bool drop_header = false;  // a later input's header: not written
     Buffer output;
     std::vector<LineError> errors;
     uint64_t lines = 0;  // lines that end in this chunk
