@@ -6,7 +6,9 @@
 // line feed outside quotes; a CR just before it belongs to the line end.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -134,6 +136,30 @@ inline bool needs_quotes(const char *p, std::size_t n, char separator) {
     for (std::size_t i = 0; i < n; ++i) {
         const char c = p[i];
         if (c == separator || c == '"' || c == '\n' || c == '\r') return true;
+    }
+    return false;
+}
+
+// The same for a field just written at the end of `out`, which batch mode
+// asks of every rendered field: sixteen bytes at a time, reading (and
+// ignoring) up to fifteen bytes of the buffer's room past its end.
+inline bool rendered_needs_quotes(Buffer &out, std::size_t from, char separator) {
+    using Bytes = char __attribute__((vector_size(16)));
+    using Words = uint64_t __attribute__((vector_size(16)));
+    const std::size_t n = out.size() - from;
+    const char *p = out.reserve(16) - n;  // the room makes every load below lie in the buffer
+    const Bytes seps = Bytes{} + separator, quotes = Bytes{} + '"', lfs = Bytes{} + '\n', crs = Bytes{} + '\r';
+    for (std::size_t i = 0; i < n; i += 16) {
+        Bytes v;
+        std::memcpy(&v, p + i, 16);
+        const Bytes hit = (v == seps) | (v == quotes) | (v == lfs) | (v == crs);
+        Words words;
+        std::memcpy(&words, &hit, 16);
+        // Only the bytes of the field count: at most n - i of these sixteen.
+        const std::size_t valid = std::min<std::size_t>(16, n - i);
+        const uint64_t low = valid >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * valid)) - 1;
+        const uint64_t high = valid <= 8 ? 0 : valid == 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (valid - 8))) - 1;
+        if ((words[0] & low) != 0 || (words[1] & high) != 0) return true;
     }
     return false;
 }

@@ -146,7 +146,9 @@ void LineFormatter::chunk(Chunk &c) {
     // asked for; from the line of the first quote on, records are split whole.
     const char *quick_end = single_ ? end : p;
     if (quoting_ && single_ && p < end) {
-        if (const void *quote = std::memchr(p, '"', static_cast<std::size_t>(end - p)); quote != nullptr) {
+        // The reader has looked for quotes up to c.first_quote already.
+        const char *from = std::max<const char *>(p, c.input.data() + c.first_quote);
+        if (const void *quote = std::memchr(from, '"', static_cast<std::size_t>(end - from)); quote != nullptr) {
             const char *q = static_cast<const char *>(quote);
             const void *newline = memrchr(p, '\n', static_cast<std::size_t>(q - p));
             quick_end = newline != nullptr ? static_cast<const char *>(newline) + 1 : p;
@@ -275,7 +277,7 @@ void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out,
     if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]]
         errors.push_back({line, quoted(text, false) + ": " + outcome_text(status, renderer_.width())});
     // Text dates may hold the separator ("Thursday, March 7, 2024").
-    if (quoting_ && needs_quotes(out.data() + from, out.size() - from, options_.separator)) [[unlikely]]
+    if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) [[unlikely]]
         quote_tail(out, from);
 }
 

@@ -64,6 +64,7 @@ bool LineReader::fill_next(Chunk &c) {
     c.lines = 0;
     c.begin = c.end = 0;
     c.first_is_header = c.drop_header = false;
+    first_quote_ = SIZE_MAX;
     if (eof_ && carry_.size() == 0 && !in_long_line_) return false;
     c.input.reserve(block_);
     c.input.append(carry_.data(), carry_.size());
@@ -127,6 +128,7 @@ bool LineReader::fill_next(Chunk &c) {
             break;
         }
     }
+    c.first_quote = first_quote_ < c.end ? std::max(first_quote_, c.begin) : c.end;
     if (header_pending_ && c.begin < c.end) {
         (drop_header_ ? c.drop_header : c.first_is_header) = true;
         header_pending_ = false;
@@ -142,10 +144,13 @@ std::size_t LineReader::last_record_end(const char *data, std::size_t from, std:
         return newline != nullptr ? static_cast<std::size_t>(static_cast<const char *>(newline) - data) + 1 : 0;
     }
     std::size_t last = 0;
-    if (scanner_.state() == CsvScanner::State::field_start) {
+    if (scanner_.state() != CsvScanner::State::field_start) {
+        first_quote_ = std::min(first_quote_, from);  // not looked for: the formatter looks from here
+    } else {
         // Up to the line of the first quote, every line feed ends a record.
         const void *quote = std::memchr(p, '"', size - from);
         const char *q = quote != nullptr ? static_cast<const char *>(quote) : end;
+        first_quote_ = std::min(first_quote_, static_cast<std::size_t>(q - data));
         if (const void *newline = memrchr(p, '\n', static_cast<std::size_t>(q - p)); newline != nullptr) {
             p = static_cast<const char *>(newline) + 1;
             last = static_cast<std::size_t>(p - data);

@@ -62,6 +62,7 @@ private:
     LineFormatter long_lines_;
     CsvScanner scanner_;
     Buffer carry_;  // the start of a record the next block ends
+    std::size_t first_quote_ = 0;  // in the chunk being filled: where its first quote may be
     Chunk primed_;
     bool has_primed_ = false, primed_ok_ = false;
     bool eof_ = false;
