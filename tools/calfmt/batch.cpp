@@ -136,6 +136,7 @@ bool Run::one_input(const std::string &name, int in) {
         const bool written = jobs == 1 ? run_one_thread(reader, writer, renderer, options)
                                        : run_ring(reader, writer, renderer, options, jobs);
         if (!written) return false;
+        if (writer.input_faults()) status = 1;
         started = started || writer.lines() > 0;
     }
     if (!reader.error().empty()) {

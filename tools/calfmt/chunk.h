@@ -14,6 +14,7 @@ namespace calfmt::cli {
 struct LineError {
     uint64_t line;  // within its chunk, from 0
     std::string message;
+    bool about_value = true;  // false: about the input, not counted among the values not shown
 };
 
 struct Chunk {

@@ -159,10 +159,11 @@ void LineFormatter::chunk(Chunk &c) {
     c.lines = line;
 }
 
-const char *LineFormatter::record_stop(const char *p, const char *end) const {
+const char *LineFormatter::record_stop(const char *p, const char *end, bool *unclosed) const {
     if (quoting_) {
         CsvScanner scanner(options_.separator);
         const char *stop = scanner.record_end(p, end);
+        if (unclosed != nullptr) *unclosed = stop == nullptr && scanner.state() == CsvScanner::State::quoted;
         return stop != nullptr ? stop : end;
     }
     const void *newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
@@ -197,7 +198,11 @@ const char *LineFormatter::header_record(const char *p, const char *end, Chunk &
 }
 
 const char *LineFormatter::record(const char *p, const char *end, Chunk &c, uint64_t &line) {
-    const char *stop = record_stop(p, end);
+    bool unclosed = false;
+    const char *stop = record_stop(p, end, &unclosed);
+    // Only the input's last record can end inside quotes: it took the rest of the input.
+    if (unclosed) [[unlikely]]
+        c.errors.push_back({line, "a quote opened in this record is not closed by the end of the input", false});
     bool crlf;
     const std::string_view text = record_text(p, stop, crlf);
     const char sep = options_.separator;

@@ -49,7 +49,8 @@ private:
     // One record at p split whole; returns where the next begins.
     const char *record(const char *p, const char *end, Chunk &c, uint64_t &line);
     // Just past the record at p (its line feed), or end.
-    const char *record_stop(const char *p, const char *end) const;
+    // `unclosed`: set when the record runs to end inside quotes.
+    const char *record_stop(const char *p, const char *end, bool *unclosed = nullptr) const;
     void too_few_fields(std::size_t separators, int field, std::vector<LineError> &errors, uint64_t line) const;
     [[gnu::noinline]] void too_few_fields(std::vector<LineError> &errors, uint64_t line) const;
     void capture(const char *p, std::size_t n);

@@ -111,7 +111,7 @@ bool LineReader::fill_next(Chunk &c) {
             } else if (size >= kMaxRecord) {
                 // Not gathered any further: the record goes through as it came.
                 c.errors.push_back({0, "a record longer than " + std::to_string(kMaxRecord >> 20) +
-                                           " MiB is passed through as it came"});
+                                           " MiB is passed through as it came", false});
                 header_pending_ = false;
                 passing_ = true;
                 c.output.append(data, size);

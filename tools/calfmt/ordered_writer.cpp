@@ -24,7 +24,12 @@ bool OrderedWriter::write(const Chunk &c, uint64_t bytes_read) {
             last_ = {};
         }
         for (const LineError &e : c.errors) {
-            if (report_.listing()) {
+            if (!e.about_value) {
+                // Said whatever the count, and not counted: the input itself is at fault.
+                std::fprintf(stderr, "calfmt: %s%llu: %s\n", where_.c_str(),
+                             static_cast<unsigned long long>(lines_ + e.line + 1), e.message.c_str());
+                input_faults_ = true;
+            } else if (report_.listing()) {
                 report_.add(where_ + std::to_string(lines_ + e.line + 1) + ": " + e.message);
             } else {
                 report_.count();

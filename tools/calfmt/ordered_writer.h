@@ -32,6 +32,8 @@ public:
 
     // Lines written so far.
     uint64_t lines() const { return lines_; }
+    // Whether a message was about the input itself (not counted as a value).
+    bool input_faults() const { return input_faults_; }
 
 private:
     void show(uint64_t bytes_read);
@@ -44,6 +46,7 @@ private:
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_{};
     uint64_t lines_ = 0;
+    bool input_faults_ = false;
 };
 
 }  // namespace calfmt::cli
