@@ -99,6 +99,7 @@ struct Run {
     ErrorReport report;
     bool started = false;        // an input has been read: the next headers are dropped
     bool names_resolved = false;
+    bool bom_written = false;
     int status = 0;
 
     // False when the output failed: the run stops.
@@ -119,10 +120,12 @@ bool Run::one_input(const std::string &name, int in) {
     LineReader reader(in, renderer, options, started && options.header);
     reader.prime();
     if (!started) {
-        if (reader.bom() && !write_all(out, "\xEF\xBB\xBF", 3)) {
+        // The mark of the first input with anything in it, once.
+        if (reader.bom() && !bom_written && !write_all(out, "\xEF\xBB\xBF", 3)) {
             std::fprintf(stderr, "calfmt: cannot write the output: %s\n", std::strerror(errno));
             return false;
         }
+        bom_written = bom_written || reader.bom();
         if (const std::optional<std::string_view> header = reader.header(); header && options.separator != 0) {
             const std::vector<std::string> names = header_names(*header, options);
             if (!names_resolved) resolve_names(options, names);
@@ -151,8 +154,13 @@ bool Run::one_input(const std::string &name, int in) {
 int run_batch(const std::vector<std::string> &inputs, int out, const Renderer &renderer, const BatchOptions &options) {
     Run run{inputs, out, renderer, options, ErrorReport(options.max_errors)};
     BatchOptions &o = run.options;
+    if (o.separator == 0) {
+        o.fields.clear();  // the whole line is the value
+        o.field = 1;
+    }
     o.header = o.header || by_name(o);
-    o.quoting = o.quoting && o.separator != 0;
+    // A quote cannot both quote and separate.
+    o.quoting = o.quoting && o.separator != 0 && o.separator != '"';
     o.columns.clear();
     for (const FieldSpec &f : o.fields) o.columns.push_back(f.number);
     if (o.fields.empty()) o.columns.push_back(o.field);

@@ -181,12 +181,17 @@ std::string_view record_text(const char *p, const char *stop, bool &crlf) {
     return text;
 }
 
+constexpr const char *kUnclosed = "a quote opened in this record is not closed by the end of the input";
+
 uint64_t line_feeds(std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
 const char *LineFormatter::header_record(const char *p, const char *end, Chunk &c, uint64_t &line) {
-    const char *stop = record_stop(p, end);
+    bool unclosed = false;
+    const char *stop = record_stop(p, end, &unclosed);
+    if (unclosed) [[unlikely]]
+        c.errors.push_back({line, kUnclosed, false});
     bool crlf;
     const std::string_view text = record_text(p, stop, crlf);
     if (!c.drop_header) {
@@ -202,7 +207,7 @@ const char *LineFormatter::record(const char *p, const char *end, Chunk &c, uint
     const char *stop = record_stop(p, end, &unclosed);
     // Only the input's last record can end inside quotes: it took the rest of the input.
     if (unclosed) [[unlikely]]
-        c.errors.push_back({line, "a quote opened in this record is not closed by the end of the input", false});
+        c.errors.push_back({line, kUnclosed, false});
     bool crlf;
     const std::string_view text = record_text(p, stop, crlf);
     const char sep = options_.separator;

@@ -70,6 +70,8 @@ bool LineReader::fill_next(Chunk &c) {
     c.input.append(carry_.data(), carry_.size());
     carry_.clear();
     read_block(c.input, block_);
+    // A first read that held only the byte-order mark.
+    while (c.input.size() == 0 && !eof_) read_block(c.input, block_);
     const char *data = c.input.data();
     std::size_t size = c.input.size();
     if (size == 0 && !in_long_line_) return false;
