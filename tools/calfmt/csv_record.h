@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "renderer.h"
 
 namespace calfmt::cli {
@@ -144,24 +148,24 @@ inline bool needs_quotes(const char *p, std::size_t n, char separator) {
 // asks of every rendered field: sixteen bytes at a time, reading (and
 // ignoring) up to fifteen bytes of the buffer's room past its end.
 inline bool rendered_needs_quotes(Buffer &out, std::size_t from, char separator) {
-    using Bytes = char __attribute__((vector_size(16)));
-    using Words = uint64_t __attribute__((vector_size(16)));
+#if defined(__SSE2__)
     const std::size_t n = out.size() - from;
     const char *p = out.reserve(16) - n;  // the room makes every load below lie in the buffer
-    const Bytes seps = Bytes{} + separator, quotes = Bytes{} + '"', lfs = Bytes{} + '\n', crs = Bytes{} + '\r';
+    const __m128i seps = _mm_set1_epi8(separator), quotes = _mm_set1_epi8('"'), lfs = _mm_set1_epi8('\n'),
+                  crs = _mm_set1_epi8('\r');
     for (std::size_t i = 0; i < n; i += 16) {
-        Bytes v;
-        std::memcpy(&v, p + i, 16);
-        const Bytes hit = (v == seps) | (v == quotes) | (v == lfs) | (v == crs);
-        Words words;
-        std::memcpy(&words, &hit, 16);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, seps), _mm_cmpeq_epi8(v, quotes)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, lfs), _mm_cmpeq_epi8(v, crs)));
         // Only the bytes of the field count: at most n - i of these sixteen.
+        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
         const std::size_t valid = std::min<std::size_t>(16, n - i);
-        const uint64_t low = valid >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * valid)) - 1;
-        const uint64_t high = valid <= 8 ? 0 : valid == 16 ? ~uint64_t{0} : (uint64_t{1} << (8 * (valid - 8))) - 1;
-        if ((words[0] & low) != 0 || (words[1] & high) != 0) return true;
+        if ((mask & ((uint32_t{1} << valid) - 1)) != 0) return true;
     }
     return false;
+#else
+    return needs_quotes(out.data() + from, out.size() - from, separator);
+#endif
 }
 
 // Quotes the text from `from` to the end of `out` in place, doubling its quotes.
