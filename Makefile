@@ -10,10 +10,13 @@ CMAKE      ?= cmake
 CTEST      ?= ctest
 PREFIX     ?= /usr/local
 # Debian packages the build and the tests need (all on a fresh machine of this kind);
-# the benchmarks add their peers ({fmt}, date, gawk) and python3 for the reports.
+# the benchmarks add their peers ({fmt}, date, gawk, Miller) and python3 for the reports.
 PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
               libcli11-dev nlohmann-json3-dev libicu-dev pkgconf \
               libfmt-dev libhowardhinnant-date-dev python3 gawk
+# Wanted but not needed: bench-batch compares with Miller where it is installed
+# and says so where it could not be.
+OPTIONAL_PACKAGES := miller
 # Benchmark runs: medians of this many repetitions, interleaved at random so a
 # drift in the machine's speed touches every benchmark alike.
 BENCH_REPS ?= 5
@@ -35,6 +38,14 @@ deps:
 	    echo "Missing Debian packages:$$missing"; \
 	    echo "Install them with: sudo apt-get install$$missing"; exit 1; \
 	  fi; \
+	fi
+	@optional=""; for p in $(OPTIONAL_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || optional="$$optional $$p"; \
+	done; \
+	if [ -n "$$optional" ]; then \
+	  if [ "$$(id -u)" = 0 ] && echo "Installing:$$optional" && apt-get update -qq && \
+	     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$optional; then :; \
+	  else echo "Not installed:$$optional (optional: bench-batch leaves out what needs them)"; fi; \
 	fi
 
 # Configure once per build directory; later runs only build. The benchmarks
@@ -141,7 +152,8 @@ bench: deps $(BUILD)/CMakeCache.txt
 	  --markdown $(BUILD)/bench/report.md --svg $(BUILD)/bench/cost_per_value.svg
 
 # calfmt on 1 million dates (plain and as a CSV column) against GNU date -f and
-# gawk, outputs compared byte for byte; 10 million for time and peak memory.
+# gawk, and on a CSV with a header (plain and quoted) against Miller, outputs
+# compared byte for byte; 10 million for time and peak memory.
 BATCH_VALUES ?= 1000000
 BATCH_LARGE  ?= 10000000
 bench-batch: build

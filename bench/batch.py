@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Whole-process batch benchmark: calfmt against GNU date -f and gawk's strftime.
+"""Whole-process batch benchmark: calfmt against GNU date -f, gawk's strftime and Miller.
 
     batch.py CALFMT WORKDIR [--values N] [--large M] [--runs R] [--markdown OUT.md]
 
@@ -9,12 +9,16 @@ middle column of a CSV; checks that every tool writes the same ISO dates
 (yyyy-mm-dd) byte for byte; then times whole processes in pairs
 (A and B in turn, medians of R runs, ratios taken pair by pair). M values show that time grows
 linearly and peak memory stays flat, and calfmt --jobs 8 against one thread.
+Then a CSV with a header and a `placed` column of ISO dates, plain and with
+some fields quoted, goes through calfmt --csv --field placed and Miller's
+strptime/strftime (skipped with a note where mlr is not installed).
 """
 import argparse
 import os
 import random
 import re
 import shlex
+import shutil
 import subprocess
 import statistics
 import sys
@@ -44,6 +48,39 @@ def write_inputs(workdir, n, seed=1):
     return paths
 
 
+def write_orders(workdir, n, seed=2):
+    """orders.csv (id,placed,note with ISO dates) and orders_quoted.csv: the
+    same records with every seventh date and every fifth note quoted (the
+    notes then hold a comma or a doubled quote, so the quotes are needed)."""
+    paths = {k: os.path.join(workdir, f"{k}.{n}.csv") for k in ("orders", "orders_quoted")}
+    if all(os.path.exists(p) for p in paths.values()):
+        return paths
+    rng = random.Random(seed)
+    with open(paths["orders"], "w") as plain, open(paths["orders_quoted"], "w") as quoted:
+        plain.write("id,placed,note\n")
+        quoted.write("id,placed,note\n")
+        for i in range(n):
+            y, m, d = rng.randrange(1900, 2100), rng.randrange(1, 13), rng.randrange(1, 29)
+            placed = f"{y:04d}-{m:02d}-{d:02d}"
+            plain.write(f"{i},{placed},n{i % 89}\n")
+            q_placed = f'"{placed}"' if i % 7 == 0 else placed
+            q_note = (f'"n, {i % 89}"' if i % 2 else f'"say ""{i % 89}"""') if i % 5 == 0 else f"n{i % 89}"
+            quoted.write(f"{i},{q_placed},{q_note}\n")
+    return paths
+
+
+def miller_commands(calfmt, orders):
+    """Miller against calfmt on the orders files: dd/mm/yyyy in place of the ISO date."""
+    q = shlex.quote
+    mlr = "mlr --csv put '$placed = strftime(strptime($placed, \"%Y-%m-%d\"), \"%d/%m/%Y\")'"
+    return {
+        "calfmt CSV by name": f"{q(calfmt)} -f 3 -j 1 --csv --field placed < {q(orders['orders'])}",
+        "Miller CSV": f"{mlr} {q(orders['orders'])}",
+        "calfmt quoted CSV": f"{q(calfmt)} -f 3 -j 1 --csv --field placed < {q(orders['orders_quoted'])}",
+        "Miller quoted CSV": f"{mlr} {q(orders['orders_quoted'])}",
+    }
+
+
 def commands(calfmt, p):
     """name -> shell command writing the ISO dates of one input to standard output."""
     q = shlex.quote
@@ -67,8 +104,8 @@ def prepare_csv_columns(p):
                            shell=True, check=True)
 
 
-def check_same_output(cmds, workdir):
-    """Runs every command once; the plain ones and the CSV ones must agree byte for byte."""
+def check_same_output(cmds, workdir, groups=(("calfmt", "date -f", "gawk"), ("calfmt CSV", "gawk CSV", "date -f CSV"))):
+    """Runs every command once; those of a group must agree byte for byte."""
     outputs = {}
     for name, cmd in cmds.items():
         out = os.path.join(workdir, "out." + re.sub(r"\W+", "_", name))
@@ -76,7 +113,7 @@ def check_same_output(cmds, workdir):
         with open(out, "rb") as f:
             outputs[name] = f.read()
     verdicts = []
-    for group in (("calfmt", "date -f", "gawk"), ("calfmt CSV", "gawk CSV", "date -f CSV")):
+    for group in groups:
         base = outputs[group[0]]
         for other in group[1:]:
             same = outputs[other] == base
@@ -124,6 +161,25 @@ def paired(a, b, runs):
     return figures
 
 
+def miller_rows(calfmt, args):
+    """calfmt against Miller on a CSV with a header, plain and quoted; a note when mlr is missing."""
+    if shutil.which("mlr") is None:
+        return ["Miller (mlr) is not installed: its rows are skipped (`make deps` installs it)."]
+    orders = write_orders(args.workdir, args.values)
+    cmds = miller_commands(calfmt, orders)
+    lines = [f"{args.values:,} records id,placed,note to dd/mm/yyyy by the name of the date's field "
+             "(quoted: every 7th date and every 5th note in quotes).", ""]
+    lines += ["Output: " + "; ".join(check_same_output(
+        cmds, args.workdir, (("calfmt CSV by name", "Miller CSV"), ("calfmt quoted CSV", "Miller quoted CSV")))) + ".",
+        ""]
+    lines += ["| calfmt | against | calfmt wall s | other wall s | other / calfmt |", "|---|---|---:|---:|---:|"]
+    for mine, other in (("calfmt CSV by name", "Miller CSV"), ("calfmt quoted CSV", "Miller quoted CSV")):
+        f = paired(cmds[mine], cmds[other], args.runs)
+        lines.append(f"| {mine} | {other} | {f[('A', 'wall')]:.3f} | {f[('B', 'wall')]:.3f} | "
+                     f"{1 / f[('A/B', 'wall')]:.1f}x |")
+    return lines
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("calfmt")
@@ -153,6 +209,8 @@ def main():
         target = targets[other]
         lines.append(f"| {mine} | {other} | {f[('A', 'wall')]:.3f} | {f[('B', 'wall')]:.3f} | {ratio:.1f}x | "
                      f"{'met' if ratio >= target else 'NOT met'} (>= {target}x) |")
+
+    lines += [""] + miller_rows(calfmt, args)
 
     large = write_inputs(args.workdir, args.large)
     q = shlex.quote

@@ -1,15 +1,17 @@
 // Fuzzes what calfmt reads from outside: the value parser on any text, and
-// batch mode on any input with any separator, field, header, append flag,
-// block size and format. Besides the sanitizers' watch:
+// batch mode on any inputs with any separator, CSV quoting or not, fields by
+// number or by name, header, append flag, block size and format. Besides the
+// sanitizers' watch:
 // - a value reads the same with blanks around it, so the fast path for a bare
 //   date and the general one agree; a text that is not missing never reads as
 //   NaN (a missing value) and no text reads as an infinity;
-// - batch mode writes one output line per input line, every field but the
-//   asked-for one byte for byte as it came, the rendering (or asterisks for a
-//   value it cannot read) in its place, and fails exactly when a line had an
-//   error. The expected output comes from a plain model that splits the whole
-//   input at once, so the streaming, the line pieces and the chunk seams are
-//   checked against it.
+// - batch mode writes one output record per input record (a later input's
+//   header apart), every field not asked for byte for byte as it came, the
+//   rendering (or asterisks for a value it cannot read) in its place or
+//   appended, a byte-order mark once, and fails exactly when a value could
+//   not be shown. The expected output comes from a plain model that splits
+//   each whole input at once, so the streaming, the line pieces, records
+//   across blocks and the chunk seams are checked against it.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -55,7 +58,7 @@ struct Bound {
     calfmt::host::HostKernel kernel;
     calfmt::cli::Modules modules;
     std::vector<calfmt_routine> routines;  // one per format, in catalog order
-    int in = memfd_create("cli_fuzz_in", 0);
+    int inputs[3] = {memfd_create("cli_fuzz_in1", 0), memfd_create("cli_fuzz_in2", 0), memfd_create("cli_fuzz_in3", 0)};
     int out = memfd_create("cli_fuzz_out", 0);
 
     Bound()
@@ -66,7 +69,7 @@ struct Bound {
             routines.push_back(modules.routine(format, why));
             check(routines.back() != nullptr, "every format has its routine");
         }
-        check(in >= 0 && out >= 0, "memfd_create");
+        check(inputs[0] >= 0 && inputs[1] >= 0 && inputs[2] >= 0 && out >= 0, "memfd_create");
     }
 };
 
@@ -108,14 +111,117 @@ void fuzz_value(FuzzedDataProvider &in) {
     check(std::isnan(value) == is_missing_text(text), "missing value and NaN disagree");
 }
 
-// What batch mode should write, from the whole input at once; returns
-// whether every line is free of errors.
-bool model_batch(std::string_view input, const Renderer &renderer, const BatchOptions &o, std::string &expected) {
+// The model's CSV: a record ends at a line feed outside quotes; a field
+// that starts with a quote is quoted up to a single (not doubled) quote.
+struct ModelRecord {
+    std::string text;  // without the line end
+    bool crlf = false, unclosed = false;
+};
+
+std::vector<ModelRecord> model_records(std::string_view input, char sep, bool quoting) {
+    std::vector<ModelRecord> records;
+    std::size_t begin = 0;
+    while (begin < input.size()) {
+        bool quoted = false, at_start = true, ended = false;
+        std::size_t i = begin;
+        for (; i < input.size(); ++i) {
+            const char c = input[i];
+            if (quoted) {
+                if (c == '"') {
+                    if (i + 1 < input.size() && input[i + 1] == '"') {
+                        ++i;
+                    } else {
+                        quoted = false;
+                    }
+                }
+                at_start = false;
+                continue;
+            }
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
+            if (quoting && at_start && c == '"') {
+                quoted = true;
+                at_start = false;
+            } else {
+                at_start = sep != 0 && c == sep;
+            }
+        }
+        ModelRecord r;
+        r.text = std::string(input.substr(begin, i - begin));
+        r.unclosed = !ended && quoted;
+        // A quote left open to the end: the input's last line feed still ends the line.
+        if (r.unclosed && !r.text.empty() && r.text.back() == '\n') r.text.pop_back();
+        r.crlf = !r.text.empty() && r.text.back() == '\r';
+        if (r.crlf) r.text.pop_back();
+        records.push_back(std::move(r));
+        begin = ended ? i + 1 : input.size();
+    }
+    return records;
+}
+
+std::vector<std::string> model_fields(const std::string &text, char sep, bool quoting) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+            fields.back() += "\"\"";
+            ++i;
+            continue;
+        }
+        if (quoted && c == '"') quoted = false;
+        else if (!quoted && c == sep) {
+            fields.emplace_back();
+            continue;
+        } else if (!quoted && quoting && c == '"' && fields.back().empty()) quoted = true;
+        fields.back() += c;
+    }
+    return fields;
+}
+
+// The text a field stands for.
+std::string model_unquote(const std::string &field, bool quoting) {
+    if (!quoting || field.empty() || field[0] != '"') return field;
+    std::string text;
+    bool quoted = true;
+    for (std::size_t i = 1; i < field.size(); ++i) {
+        if (quoted && field[i] == '"') {
+            if (i + 1 < field.size() && field[i + 1] == '"') {
+                text += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
+std::string model_quote(const std::string &text, char sep, bool quoting) {
+    if (!quoting || text.find_first_of(std::string{sep, '"', '\r', '\n'}) == std::string::npos) return text;
+    std::string out = "\"";
+    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// What batch mode should write for `inputs` read in turn; returns whether
+// every value could be shown and every input was well formed.
+bool model_batch(const std::vector<std::string> &inputs, const Renderer &renderer, const BatchOptions &given,
+                 std::string &expected) {
+    BatchOptions o = given;
+    const char sep = o.separator;
+    const bool quoting = o.quoting && sep != 0 && sep != '"';
+    const bool by_name = std::any_of(o.fields.begin(), o.fields.end(), [](const auto &f) { return f.number == 0; });
+    const bool header = o.header || by_name;
     const std::size_t width = static_cast<std::size_t>(std::clamp(renderer.width(), 0, calfmt::cli::kMaxWidth));
-    const std::size_t target = static_cast<std::size_t>(o.field - 1);
     bool clean = true;
     Buffer field;
-    auto render = [&](std::string_view text) {
+    auto render = [&](const std::string &raw) {
+        const std::string text = model_unquote(raw, quoting);
         field.clear();
         double value;
         if (text.size() > kMaxValueText || !calfmt::cli::parse_value(text, o.input, o.unit, value)) {
@@ -123,44 +229,80 @@ bool model_batch(std::string_view input, const Renderer &renderer, const BatchOp
             return std::string(width, '*');
         }
         if (renderer.render(value, field) != ST_OK) clean = false;
-        return std::string(field.data(), field.size());
+        return model_quote(std::string(field.data(), field.size()), sep, quoting);
     };
 
-    for (std::size_t begin = 0, number = 0; begin < input.size(); ++number) {
-        const std::size_t newline = input.find('\n', begin);
-        const std::size_t stop = newline == std::string_view::npos ? input.size() : newline;
-        std::string_view line = input.substr(begin, stop - begin);
-        begin = stop + 1;
-        const bool crlf = !line.empty() && line.back() == '\r';
-        if (crlf) line.remove_suffix(1);
-
-        if (o.header && number == 0) {
-            expected += line;
-            if (o.separator != 0 && o.append) expected += o.separator + o.header_name;
-        } else if (o.separator == 0) {
-            expected += render(line);
-        } else {
-            std::vector<std::string_view> fields;
-            for (std::size_t at = 0;;) {
-                const std::size_t sep = line.find(o.separator, at);
-                fields.push_back(line.substr(at, sep == std::string_view::npos ? sep : sep - at));
-                if (sep == std::string_view::npos) break;
-                at = sep + 1;
-            }
-            if (fields.size() <= target) {
-                clean = false;  // too few fields: the line as it came
-                expected += line;
-            } else {
-                const std::string_view value = fields[target];
-                for (std::size_t i = 0; i < fields.size(); ++i) {
-                    if (i > 0) expected += o.separator;
-                    expected += i == target && !o.append ? render(value) : std::string(fields[i]);
+    std::vector<int> columns;
+    bool resolved = !by_name, started = false, bom_written = false;
+    if (resolved && o.fields.empty()) columns.push_back(o.field);
+    if (resolved)
+        for (const auto &f : o.fields) columns.push_back(f.number);
+    for (std::string_view input : inputs) {
+        const bool bom = input.substr(0, 3) == "\xEF\xBB\xBF";
+        if (bom) input.remove_prefix(3);
+        if (!started && bom && !bom_written) expected += "\xEF\xBB\xBF";
+        bom_written = bom_written || (!started && bom);
+        const std::vector<ModelRecord> records = model_records(input, sep, quoting);
+        std::size_t first = 0;
+        if (header && !records.empty()) {
+            first = 1;
+            if (records[0].unclosed) clean = false;
+            if (!started) {
+                const std::vector<std::string> raw =
+                    sep != 0 ? model_fields(records[0].text, sep, quoting) : std::vector<std::string>{};
+                std::vector<std::string> names;
+                for (const std::string &f : raw) names.push_back(model_unquote(f, quoting));
+                if (!resolved) {
+                    for (const auto &f : o.fields) {
+                        const auto at = std::find(names.begin(), names.end(), f.name);
+                        columns.push_back(f.number > 0 ? f.number : static_cast<int>(at - names.begin()) + 1);
+                    }
+                    resolved = true;
                 }
-                if (o.append) expected += o.separator + render(value);
+                expected += records[0].text;
+                if (sep != 0 && o.append) {
+                    for (const int column : columns) {
+                        const auto at = static_cast<std::size_t>(column - 1);
+                        const std::string base = at < names.size() ? names[at] : "field" + std::to_string(column);
+                        expected += sep;
+                        expected += model_quote(columns.size() == 1 ? o.header_name : base + "_" + o.header_name,
+                                                sep, quoting);
+                    }
+                }
+                expected += records[0].crlf ? "\r\n" : "\n";
             }
         }
-        if (crlf) expected += '\r';
-        expected += '\n';
+        if (!resolved) continue;  // names and no header yet: nothing to read either
+        if (!records.empty()) started = true;
+        for (std::size_t n = first; n < records.size(); ++n) {
+            const ModelRecord &r = records[n];
+            if (r.unclosed) clean = false;
+            if (sep == 0) {
+                expected += render(r.text);
+            } else {
+                const std::vector<std::string> fields = model_fields(r.text, sep, quoting);
+                if (o.append) {
+                    expected += r.text;
+                } else {
+                    for (std::size_t i = 0; i < fields.size(); ++i) {
+                        if (i > 0) expected += sep;
+                        const bool asked = std::find(columns.begin(), columns.end(), static_cast<int>(i) + 1) !=
+                                           columns.end();
+                        expected += asked ? render(fields[i]) : fields[i];
+                    }
+                }
+                for (const int column : columns) {
+                    const auto at = static_cast<std::size_t>(column - 1);
+                    if (at >= fields.size()) {
+                        clean = false;
+                    } else if (o.append) {
+                        expected += sep;
+                        expected += render(fields[at]);
+                    }
+                }
+            }
+            expected += r.crlf ? "\r\n" : "\n";
+        }
     }
     return clean;
 }
@@ -171,17 +313,28 @@ void fuzz_batch(FuzzedDataProvider &in) {
     const int32_t width = in.ConsumeIntegralInRange<int32_t>(0, 40);
     const bool validate = in.ConsumeBool();
     const bool utf8 = in.ConsumeBool();
-    const Renderer renderer(b.routines[format], width, in.ConsumeIntegralInRange<int32_t>(0, 9), validate, utf8);
+    Renderer renderer(b.routines[format], width, in.ConsumeIntegralInRange<int32_t>(0, 9), validate, utf8);
+    renderer.set_trim(in.ConsumeBool());
 
     BatchOptions o;
     o.input = in.PickValueInArray(kKinds);
     o.unit = calfmt::host::kFormats[format].unit;
     const char separator = static_cast<char>(in.ConsumeIntegral<uint8_t>());
-    o.separator = in.ConsumeBool() ? 0 : (separator == '\n' ? ',' : separator);
+    const int mode = in.ConsumeIntegralInRange(0, 3);  // whole lines, CSV, CSV with any separator, no quoting
+    o.separator = mode == 0 ? 0 : mode == 1 ? ',' : (separator == '\n' ? ',' : separator);
+    o.quoting = mode == 1 || mode == 2;
     o.field = in.ConsumeIntegralInRange(1, 5);
+    const int listed = in.ConsumeIntegralInRange(0, 3);
+    for (int i = 0; i < listed; ++i) o.fields.push_back({in.ConsumeIntegralInRange(1, 5), ""});
+    if (!o.fields.empty()) o.field = o.fields[0].number;
+    // A name: the text of one field of the first input's header, taken
+    // after the inputs are known, so the lookup always finds it.
+    const bool by_name = o.separator != 0 && in.ConsumeBool();
+    const int named = in.ConsumeIntegralInRange(1, 5);
     o.append = in.ConsumeBool();
     o.header = in.ConsumeBool();
     o.header_name = std::string(calfmt::host::kFormats[format].name);
+    o.max_errors = in.ConsumeIntegralInRange<uint64_t>(0, 3);
     // One thread: the workers cut and format chunks with the same code, and a
     // thread start costs milliseconds under the sanitizers (the thread tests
     // cover the ordering).
@@ -191,17 +344,56 @@ void fuzz_batch(FuzzedDataProvider &in) {
     // a page holds a whole input, as the default block holds a short one, and
     // costs the sanitizer's allocator far less.
     o.block = in.ConsumeBool() ? in.ConsumeIntegralInRange<std::size_t>(1, 80) : 4096;
-    const std::string input = in.ConsumeRemainingBytesAsString();
+    const std::size_t count = in.ConsumeIntegralInRange<std::size_t>(1, 3);
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        inputs.push_back(in.ConsumeRandomLengthString(in.remaining_bytes()));
+    inputs.push_back(in.ConsumeRemainingBytesAsString());
 
-    check(ftruncate(b.in, 0) == 0 && ftruncate(b.out, 0) == 0, "ftruncate");
-    check(pwrite(b.in, input.data(), input.size(), 0) == static_cast<ssize_t>(input.size()), "pwrite");
-    check(lseek(b.in, 0, SEEK_SET) == 0 && lseek(b.out, 0, SEEK_SET) == 0, "lseek");
-    const int status = calfmt::cli::run_batch(b.in, b.out, renderer, o);
+    if (by_name) {
+        // The header is the first record of the first input with one.
+        const bool quoting = o.quoting && o.separator != '"';
+        for (std::string_view input : inputs) {
+            if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
+            const std::vector<ModelRecord> records = model_records(input, o.separator, quoting);
+            if (records.empty()) continue;
+            const std::vector<std::string> fields = model_fields(records[0].text, o.separator, quoting);
+            const std::size_t at = static_cast<std::size_t>(named - 1) % fields.size();
+            o.fields.push_back({0, model_unquote(fields[at], quoting)});
+            break;
+        }
+        if (o.fields.empty() || o.fields.back().number != 0) o.fields.push_back({0, "x"});  // no header: no records
+    }
+
+    check(ftruncate(b.out, 0) == 0 && lseek(b.out, 0, SEEK_SET) == 0, "ftruncate");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const int fd = b.inputs[i];
+        check(ftruncate(fd, 0) == 0, "ftruncate");
+        check(pwrite(fd, inputs[i].data(), inputs[i].size(), 0) == static_cast<ssize_t>(inputs[i].size()), "pwrite");
+        names.push_back("/proc/self/fd/" + std::to_string(fd));
+    }
+    const int status = calfmt::cli::run_batch(names, b.out, renderer, o);
 
     std::string expected;
-    const bool clean = model_batch(input, renderer, o, expected);
+    const bool clean = model_batch(inputs, renderer, o, expected);
     std::string got(static_cast<std::size_t>(lseek(b.out, 0, SEEK_END)), '\0');
     check(pread(b.out, got.data(), got.size(), 0) == static_cast<ssize_t>(got.size()), "pread");
+    if ((got != expected || status != (clean ? 0 : 1)) && std::getenv("CLI_FUZZ_SHOW") != nullptr) {
+        // Replaying a failure: what was asked and what came out.
+        auto show = [](const char *what, const std::string &text) {
+            std::fprintf(stderr, "%s [", what);
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fprintf(stderr, "]\n");
+        };
+        std::fprintf(stderr, "status %d clean %d separator %d quoting %d field %d append %d header %d block %zu fields:", status, clean,
+                     o.separator, o.quoting, o.field, o.append, o.header, o.block);
+        for (const auto &f : o.fields) std::fprintf(stderr, " %d/'%s'", f.number, f.name.c_str());
+        std::fprintf(stderr, "\n");
+        for (const std::string &input : inputs) show("input   ", input);
+        show("got     ", got);
+        show("expected", expected);
+    }
     check(got == expected, "batch output differs from the model");
     check(status == (clean ? 0 : 1), "batch exit status differs from the model");
 }

@@ -75,6 +75,7 @@ TEST(Cli, UsageErrorsExitTwoWithOneLineAndAHint) {
         {{"-f", "3", "--field", "2"}, "need -t SEP"},
         {{"-f", "3", "-t", ",", "1"}, "\"1\" is not a file"},
         {{"--all", "-t", ",", "1"}, "batch mode"},
+        {{"-t", ",", "--list"}, "batch mode"},
         {{"-f", "3", "--input", "weeks", "1"}, "weeks"},
         {{"-f", "3", "--locale", "xx_XX", "1"}, "unknown locale"},
     };
@@ -102,7 +103,8 @@ TEST(Cli, BatchWritesALineForEveryLineAndReportsErrorsByNumber) {
               "07/03/2024\n07/03/2024\n         .\n         .\n**********\n29/02/2024\r\n**********\n08/03/2024\n");
     EXPECT_EQ(r.err,
               "calfmt: line 5: \"abc\": not a date, a date-time or a number\n"
-              "calfmt: line 7: \"99999999\": ST_VALUE_OUT_OF_RANGE\n");
+              "calfmt: line 7: \"99999999\": ST_VALUE_OUT_OF_RANGE\n"
+              "calfmt: 2 values could not be shown\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(calfmt({"-f", "3"}, "").out, "");
     EXPECT_EQ(calfmt({"-f", "3"}, "2024-03-07\n").status, 0);
@@ -118,16 +120,17 @@ TEST(Cli, BatchFormatsOneFieldOfDelimitedLines) {
     const Case cases[] = {
         {{"-f", "3", "-t", ",", "--field", "2", "--header"},
          "order,placed,amount\n1001,07/03/2024,19.90\n1002,29/02/2024\n1003\n1004,         .,1\n",
-         "calfmt: line 4: 1 field, field 2 asked for\n"},
+         "calfmt: line 4: 1 field, field 2 asked for\ncalfmt: 1 value could not be shown\n"},
         {{"-f", "3", "-w", "8", "-t", ",", "--field", "2", "--append", "--header"},
          "order,placed,amount,fmt_day_month_year_slash\n1001,2024-03-07,19.90,07/03/24\n1002,2024-02-29,29/02/24\n"
          "1003\n1004,,1,       .\n",
-         "calfmt: line 4: 1 field, field 2 asked for\n"},
+         "calfmt: line 4: 1 field, field 2 asked for\ncalfmt: 1 value could not be shown\n"},
         {{"-f", "3", "-t", ",", "--field", "3"},
          "order,placed,**********\n1001,2024-03-07,20/01/1960\n1002,2024-02-29\n1003\n1004,,02/01/1960\n",
          "calfmt: line 1: \"amount\": not a date, a date-time or a number\n"
          "calfmt: line 3: 2 fields, field 3 asked for\n"
-         "calfmt: line 4: 1 field, field 3 asked for\n"},
+         "calfmt: line 4: 1 field, field 3 asked for\n"
+         "calfmt: 3 values could not be shown\n"},
     };
     for (const Case &c : cases) {
         const Outcome r = calfmt(c.args, csv);
@@ -146,12 +149,13 @@ TEST(Cli, BatchSurvivesHugeLinesAndStrangeBytes) {
     const Outcome fields = calfmt({"-f", "3", "-t", ",", "--field", "2"},
                               filler + ",2024-03-07," + filler + "\n" + filler + "\n1,2024-03-08\n");
     EXPECT_EQ(fields.out, filler + ",07/03/2024," + filler + "\n" + filler + "\n1,08/03/2024\n");
-    EXPECT_EQ(fields.err, "calfmt: line 2: 1 field, field 2 asked for\n");
+    EXPECT_EQ(fields.err, "calfmt: line 2: 1 field, field 2 asked for\ncalfmt: 1 value could not be shown\n");
 
     const Outcome plain = calfmt({"-f", "3"}, filler + "\n" + std::string("\0\xff\n", 3) + "2024-03-07");
     EXPECT_EQ(plain.out, "**********\n**********\n07/03/2024\n");
     EXPECT_EQ(plain.err, "calfmt: line 1: \"" + std::string(64, 'x') + "...\": too long for a value\n"
-                         "calfmt: line 2: \"\\x00\\xFF\": not a date, a date-time or a number\n");
+                         "calfmt: line 2: \"\\x00\\xFF\": not a date, a date-time or a number\n"
+                         "calfmt: 2 values could not be shown\n");
     EXPECT_EQ(plain.status, 1);
 }
 
@@ -160,7 +164,8 @@ TEST(Cli, BatchSurvivesHugeLinesAndStrangeBytes) {
 // text, whichever field it falls in.
 TEST(Cli, BatchKeepsACrThatEndsAReadAsTheLineHadIt) {
     constexpr std::size_t kRead = std::size_t{1} << 16;
-    const std::string too_long = "\"" + std::string(64, 'x') + "...\": too long for a value\n";
+    const std::string too_long =
+        "\"" + std::string(64, 'x') + "...\": too long for a value\ncalfmt: 1 value could not be shown\n";
     struct Case {
         std::vector<std::string> args;
         std::string in, out, err;

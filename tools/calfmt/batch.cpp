@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 
+#include "csv_record.h"
+#include "error_report.h"
 #include "line_formatter.h"
 #include "line_reader.h"
+#include "options.h"
 #include "ordered_writer.h"
 #include "thread_ring.h"
 
@@ -31,39 +35,154 @@ bool run_one_thread(LineReader &reader, OrderedWriter &writer, const Renderer &r
     return true;
 }
 
-}  // namespace
+bool by_name(const BatchOptions &o) {
+    return std::any_of(o.fields.begin(), o.fields.end(), [](const FieldSpec &f) { return f.number == 0; });
+}
 
-namespace {
+// The header's fields as texts (quotes taken off).
+std::vector<std::string> header_names(std::string_view header, const BatchOptions &o) {
+    std::vector<RawField> fields;
+    split_record(header, o.separator, o.quoting, fields);
+    std::vector<std::string> names;
+    std::string scratch;
+    for (const RawField &f : fields)
+        names.emplace_back(field_text(header.substr(f.begin, f.end - f.begin), o.quoting, scratch));
+    return names;
+}
 
-int run_one_input(int in, int out, const Renderer &renderer, const BatchOptions &options) {
+// --field by name: each name's number in the header. A name the header
+// lacks is a usage error that lists the names it has.
+void resolve_names(BatchOptions &o, const std::vector<std::string> &names) {
+    o.columns.clear();
+    for (const FieldSpec &f : o.fields) {
+        if (f.number > 0) {
+            o.columns.push_back(f.number);
+            continue;
+        }
+        const auto at = std::find(names.begin(), names.end(), f.name);
+        if (at == names.end()) {
+            std::string known;
+            for (const std::string &name : names) known += (known.empty() ? "\"" : ", \"") + name + "\"";
+            usage_error("--field: no field \"" + f.name + "\" in the header (it has " + known + ")");
+        }
+        o.columns.push_back(static_cast<int>(at - names.begin()) + 1);
+    }
+}
+
+// What the header line gets when appending: the format's name for one
+// field, "<field's header name>_<format>" for each of several (or
+// "field<N>_<format>" for a field the header lacks).
+std::string header_suffix(const BatchOptions &o, const std::vector<std::string> &names) {
+    Buffer suffix;
+    for (const int column : o.columns) {
+        suffix.push(o.separator);
+        if (o.columns.size() == 1) {
+            append_field(suffix, o.header_name, o.separator, o.quoting);
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(column - 1);
+        const std::string base = at < names.size() ? names[at] : "field" + std::to_string(column);
+        append_field(suffix, base + "_" + o.header_name, o.separator, o.quoting);
+    }
+    return std::string(suffix.data(), suffix.size());
+}
+
+// How messages name an input before a line number.
+std::string where(const std::string &name) { return name == "-" ? "line " : name + ":"; }
+std::string display_name(const std::string &name) { return name == "-" ? "standard input" : name; }
+
+struct Run {
+    const std::vector<std::string> &inputs;
+    int out;
+    const Renderer &renderer;
+    BatchOptions options;  // with the fields resolved
+    ErrorReport report;
+    bool started = false;        // an input has been read: the next headers are dropped
+    bool names_resolved = false;
+    bool bom_written = false;
+    int status = 0;
+
+    // False when the output failed: the run stops.
+    bool one_input(const std::string &name, int in);
+};
+
+bool Run::one_input(const std::string &name, int in) {
     struct stat st {};
-    const bool large = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLargeInput;
+    if (fstat(in, &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "calfmt: cannot read %s: %s\n", name.c_str(), std::strerror(EISDIR));
+        status = 1;
+        return true;
+    }
+    const bool large = S_ISREG(st.st_mode) && st.st_size >= kLargeInput;
     int jobs = options.jobs;
     if (jobs <= 0) jobs = large ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
 
-    LineReader reader(in, renderer, options);
-    OrderedWriter writer(out, large ? st.st_size : 0, options.progress && large && isatty(2));
-    const bool written = jobs == 1 ? run_one_thread(reader, writer, renderer, options)
-                                   : run_ring(reader, writer, renderer, options, jobs);
-    if (!reader.error().empty()) std::fprintf(stderr, "calfmt: %s\n", reader.error().c_str());
-    return written && reader.error().empty() && writer.errors() == 0 ? 0 : 1;
+    LineReader reader(in, renderer, options, started && options.header);
+    reader.prime();
+    if (!started) {
+        // The mark of the first input with anything in it, once.
+        if (reader.bom() && !bom_written && !write_all(out, "\xEF\xBB\xBF", 3)) {
+            std::fprintf(stderr, "calfmt: cannot write the output: %s\n", std::strerror(errno));
+            return false;
+        }
+        bom_written = bom_written || reader.bom();
+        if (const std::optional<std::string_view> header = reader.header(); header && options.separator != 0) {
+            const std::vector<std::string> names = header_names(*header, options);
+            if (!names_resolved) resolve_names(options, names);
+            names_resolved = true;
+            if (options.append) options.header_suffix = header_suffix(options, names);
+        }
+    }
+    // Fields by name wait for a header: an input without one has no records either.
+    if (names_resolved || !by_name(options)) {
+        OrderedWriter writer(out, report, where(name), large ? st.st_size : 0, options.progress && large && isatty(2));
+        const bool written = jobs == 1 ? run_one_thread(reader, writer, renderer, options)
+                                       : run_ring(reader, writer, renderer, options, jobs);
+        if (!written) return false;
+        if (writer.input_faults()) status = 1;
+        started = started || writer.lines() > 0;
+    }
+    if (!reader.error().empty()) {
+        std::fprintf(stderr, "calfmt: cannot read %s: %s\n", display_name(name).c_str(), reader.error().c_str());
+        status = 1;
+    }
+    return true;
 }
 
 }  // namespace
 
 int run_batch(const std::vector<std::string> &inputs, int out, const Renderer &renderer, const BatchOptions &options) {
-    int status = 0;
+    Run run{inputs, out, renderer, options, ErrorReport(options.max_errors)};
+    BatchOptions &o = run.options;
+    if (o.separator == 0) {
+        o.fields.clear();  // the whole line is the value
+        o.field = 1;
+    }
+    o.header = o.header || by_name(o);
+    // A quote cannot both quote and separate.
+    o.quoting = o.quoting && o.separator != 0 && o.separator != '"';
+    o.columns.clear();
+    for (const FieldSpec &f : o.fields) o.columns.push_back(f.number);
+    if (o.fields.empty()) o.columns.push_back(o.field);
+    run.names_resolved = !by_name(o);
+    if (run.names_resolved && o.append && o.separator != 0) o.header_suffix = header_suffix(o, {});
+
+    bool output_ok = true;
     for (const std::string &name : inputs) {
         const int in = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0) {
             std::fprintf(stderr, "calfmt: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
-            status = 1;
+            run.status = 1;
             continue;
         }
-        if (run_one_input(in, out, renderer, options) != 0) status = 1;
+        output_ok = run.one_input(name, in);
         if (in != 0) ::close(in);
+        if (!output_ok) break;
     }
-    return status;
+    std::fflush(stderr);
+    run.report.finish();
+    if (!output_ok || run.report.errors() > 0) return 1;
+    return run.status;
 }
 
 }  // namespace calfmt::cli

@@ -32,12 +32,22 @@ struct BatchOptions {
     int jobs = 1;            // 0: every core for a large regular file, else one
     bool progress = true;    // a progress line when stderr is a terminal and the input large
     std::size_t block = std::size_t{1} << 16;  // bytes read per chunk
+
+    // Filled by run_batch from the above for the parts that do the work.
+    std::vector<int> columns;   // the fields to render, from 1, in the order listed
+    std::string header_suffix;  // what a header line gets when appending
 };
 
+// A record that is still not whole after this many bytes, where records are
+// held whole (CSV quoting, several fields, fields by name), is passed through
+// as it came and reported.
+inline constexpr std::size_t kMaxRecord = std::size_t{16} << 20;
+
 // Reads each of `inputs` in turn to its end ("-" is standard input) and
-// writes to `out`; errors go to stderr with their line numbers. Returns the
-// exit status: 0, or 1 when any line had an error, an input could not be
-// read or the output could not be written.
+// writes to `out`; messages go to stderr with the input's name and line
+// number, and a count at the end. Returns the exit status: 0, or 1 when any
+// value could not be shown, an input could not be read or the output could
+// not be written. A field name the header lacks is a usage error (exit 2).
 int run_batch(const std::vector<std::string> &inputs, int out, const Renderer &renderer, const BatchOptions &options);
 
 }  // namespace calfmt::cli

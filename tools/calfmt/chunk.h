@@ -14,12 +14,17 @@ namespace calfmt::cli {
 struct LineError {
     uint64_t line;  // within its chunk, from 0
     std::string message;
+    bool about_value = true;  // false: about the input, not counted among the values not shown
 };
 
 struct Chunk {
     Buffer input;
     std::size_t begin = 0, end = 0;  // whole lines left for a worker
     bool first_is_header = false;
+    bool drop_header = false;  // a later input's header: not written
+    // With CSV quoting: where the first quote in [begin, end) is, as the
+    // reader found it (end when there is none).
+    std::size_t first_quote = 0;
     Buffer output;
     std::vector<LineError> errors;
     uint64_t lines = 0;  // lines that end in this chunk

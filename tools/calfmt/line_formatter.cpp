@@ -29,9 +29,24 @@ std::string quoted(std::string_view text, bool cut) {
 
 }  // namespace
 
+namespace {
+
+int first_column(const BatchOptions &o) { return o.columns.empty() ? o.field : o.columns.front(); }
+
+}  // namespace
+
 LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &options)
     : renderer_(renderer), options_(options), append_(options.append && options.separator != 0),
-      splitter_(options.separator, options.field) {}
+      quoting_(options.quoting && options.separator != 0), single_(options.columns.size() <= 1),
+      splitter_(options.separator, first_column(options)),
+      columns_(options.columns.empty() ? std::vector<int>{options.field} : options.columns) {
+    for (const int column : columns_) {
+        if (column < 1) continue;  // a name not yet looked up: this formatter is never used
+        const auto at = static_cast<std::size_t>(column - 1);
+        if (in_place_.size() <= at) in_place_.resize(at + 1);
+        in_place_[at] = !append_;
+    }
+}
 
 // Copies the text around the field; renders the field where it closes, or
 // after the whole line when appending. A field that lies whole in this text
@@ -75,8 +90,12 @@ void LineFormatter::end_line(bool crlf, bool header, bool reached, Buffer &out, 
     const char sep = options_.separator;
     if (header) {
         if (sep != 0 && options_.append) {
-            out.push(sep);
-            out.append(options_.header_name);
+            if (options_.header_suffix.empty()) {
+                out.push(sep);
+                out.append(options_.header_name);
+            } else {
+                out.append(options_.header_suffix);
+            }
         }
     } else if (!reached) [[unlikely]] {
         too_few_fields(errors, line);
@@ -121,16 +140,118 @@ void LineFormatter::chunk(Chunk &c) {
     const char *p = c.input.data() + c.begin;
     const char *const end = c.input.data() + c.end;
     uint64_t line = c.lines;
-    // The header apart, so the loop over the other lines knows they are none.
-    if (c.first_is_header && p < end) p = whole_line(p, end, true, c, line++);
-    while (p < end) p = whole_line(p, end, false, c, line++);
+    // The header apart, so the loops over the other lines know they are none.
+    if ((c.first_is_header || c.drop_header) && p < end) p = header_record(p, end, c, line);
+    // Lines before the first quote take the quick way when one field is
+    // asked for; from the line of the first quote on, records are split whole.
+    const char *quick_end = single_ ? end : p;
+    if (quoting_ && single_ && p < end) {
+        // The reader has looked for quotes up to c.first_quote already.
+        const char *from = std::max<const char *>(p, c.input.data() + c.first_quote);
+        if (const void *quote = std::memchr(from, '"', static_cast<std::size_t>(end - from)); quote != nullptr) {
+            const char *q = static_cast<const char *>(quote);
+            const void *newline = memrchr(p, '\n', static_cast<std::size_t>(q - p));
+            quick_end = newline != nullptr ? static_cast<const char *>(newline) + 1 : p;
+        }
+    }
+    while (p < quick_end) p = whole_line(p, quick_end, false, c, line++);
+    while (p < end) p = record(p, end, c, line);
     c.lines = line;
 }
 
+const char *LineFormatter::record_stop(const char *p, const char *end, bool *unclosed) const {
+    if (quoting_) {
+        CsvScanner scanner(options_.separator);
+        const char *stop = scanner.record_end(p, end);
+        if (unclosed != nullptr) *unclosed = stop == nullptr && scanner.state() == CsvScanner::State::quoted;
+        return stop != nullptr ? stop : end;
+    }
+    const void *newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    return newline != nullptr ? static_cast<const char *>(newline) + 1 : end;
+}
+
+namespace {
+
+// A record's bytes without its line end, and whether that was CRLF.
+std::string_view record_text(const char *p, const char *stop, bool &crlf) {
+    std::string_view text(p, static_cast<std::size_t>(stop - p));
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    crlf = !text.empty() && text.back() == '\r';
+    if (crlf) text.remove_suffix(1);
+    return text;
+}
+
+constexpr const char *kUnclosed = "a quote opened in this record is not closed by the end of the input";
+
+uint64_t line_feeds(std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+const char *LineFormatter::header_record(const char *p, const char *end, Chunk &c, uint64_t &line) {
+    bool unclosed = false;
+    const char *stop = record_stop(p, end, &unclosed);
+    if (unclosed) [[unlikely]]
+        c.errors.push_back({line, kUnclosed, false});
+    bool crlf;
+    const std::string_view text = record_text(p, stop, crlf);
+    if (!c.drop_header) {
+        c.output.append(text);
+        end_line(crlf, true, true, c.output, c.errors, line);
+    }
+    line += 1 + line_feeds(text);
+    return stop;
+}
+
+const char *LineFormatter::record(const char *p, const char *end, Chunk &c, uint64_t &line) {
+    bool unclosed = false;
+    const char *stop = record_stop(p, end, &unclosed);
+    // Only the input's last record can end inside quotes: it took the rest of the input.
+    if (unclosed) [[unlikely]]
+        c.errors.push_back({line, kUnclosed, false});
+    bool crlf;
+    const std::string_view text = record_text(p, stop, crlf);
+    const char sep = options_.separator;
+    split_record(text, sep, quoting_, fields_);
+    Buffer &out = c.output;
+    auto render = [&](const RawField &f) {
+        const std::string_view value = field_text(text.substr(f.begin, f.end - f.begin), quoting_, unquoted_);
+        emit_field(value.data(), value.size(), out, c.errors, line);
+    };
+    if (append_) {
+        out.append(text);
+    } else {
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (i > 0) out.push(sep);
+            if (i < in_place_.size() && in_place_[i]) {
+                render(fields_[i]);
+            } else {
+                out.append(text.data() + fields_[i].begin, fields_[i].end - fields_[i].begin);
+            }
+        }
+    }
+    for (const int column : columns_) {
+        if (column < 1) continue;  // a name not yet looked up: this formatter is never used
+        const auto at = static_cast<std::size_t>(column - 1);
+        if (at >= fields_.size()) {
+            too_few_fields(fields_.size() - 1, column, c.errors, line);
+        } else if (append_) {
+            out.push(sep);
+            render(fields_[at]);
+        }
+    }
+    if (crlf) out.push('\r');
+    out.push('\n');
+    line += 1 + line_feeds(text);
+    return stop;
+}
+
 void LineFormatter::too_few_fields(std::vector<LineError> &errors, uint64_t line) const {
-    const std::size_t seps = splitter_.separators();
+    too_few_fields(splitter_.separators(), first_column(options_), errors, line);
+}
+
+void LineFormatter::too_few_fields(std::size_t seps, int field, std::vector<LineError> &errors, uint64_t line) const {
     errors.push_back({line, std::to_string(seps + 1) + (seps == 0 ? " field" : " fields") + ", field " +
-                                std::to_string(options_.field) + " asked for"});
+                                std::to_string(field) + " asked for"});
 }
 
 void LineFormatter::capture(const char *p, std::size_t n) {
@@ -160,9 +281,14 @@ void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out,
         const std::size_t width = static_cast<std::size_t>(std::clamp(renderer_.width(), 0, kMaxWidth));
         std::memset(out.reserve(width), '*', width);
         out.commit(width);
-    } else if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]] {
-        errors.push_back({line, quoted(text, false) + ": " + status_name(status)});
+        return;
     }
+    const std::size_t from = out.size();
+    if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]]
+        errors.push_back({line, quoted(text, false) + ": " + outcome_text(status, renderer_.width())});
+    // Text dates may hold the separator ("Thursday, March 7, 2024").
+    if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) [[unlikely]]
+        quote_tail(out, from);
 }
 
 }  // namespace calfmt::cli

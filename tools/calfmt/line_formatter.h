@@ -1,15 +1,19 @@
-// Turns batch input lines into output lines: the asked-for field rendered in
-// its place (or appended), every other byte as it came, an error for a value
-// that cannot be read or a line with too few fields.
+// Turns batch input lines into output lines: the asked-for fields rendered in
+// their place (or appended), every other byte as it came, an error for a value
+// that cannot be read or a line with too few fields. One field of lines
+// without quotes goes the quick way, a line at a time; CSV records with
+// quotes and lines with several fields are split whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch.h"
 #include "chunk.h"
+#include "csv_record.h"
 #include "field_splitter.h"
 #include "renderer.h"
 
@@ -40,6 +44,14 @@ private:
     // check, then the line end as it came.
     [[gnu::always_inline]] inline void end_line(bool crlf, bool header, bool reached, Buffer &out,
                                                 std::vector<LineError> &errors, uint64_t line);
+    // The header record at p: as it came, then what appending adds to it.
+    const char *header_record(const char *p, const char *end, Chunk &c, uint64_t &line);
+    // One record at p split whole; returns where the next begins.
+    const char *record(const char *p, const char *end, Chunk &c, uint64_t &line);
+    // Just past the record at p (its line feed), or end.
+    // `unclosed`: set when the record runs to end inside quotes.
+    const char *record_stop(const char *p, const char *end, bool *unclosed = nullptr) const;
+    void too_few_fields(std::size_t separators, int field, std::vector<LineError> &errors, uint64_t line) const;
     [[gnu::noinline]] void too_few_fields(std::vector<LineError> &errors, uint64_t line) const;
     void capture(const char *p, std::size_t n);
     void emit(Buffer &out, std::vector<LineError> &errors, uint64_t line);
@@ -52,7 +64,13 @@ private:
     const Renderer &renderer_;
     const BatchOptions &options_;
     const bool append_;  // the rendering goes after the line's last field
+    const bool quoting_;
+    const bool single_;  // one field, which lines without quotes may take the quick way
     FieldSplitter splitter_;
+    std::vector<int> columns_;          // the fields to render, from 1
+    std::vector<RawField> fields_;      // the record being split
+    std::vector<bool> in_place_;        // by field index: rendered in its place
+    std::string unquoted_;              // a quoted field's text
     char value_[kMaxValueText];  // the field, gathered when it comes in pieces
     std::size_t length_ = 0;
     bool too_long_ = false;

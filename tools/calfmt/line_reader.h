@@ -1,15 +1,22 @@
-// Reads batch input in blocks and cuts them at line ends, so each chunk
-// holds whole lines for a worker. A line longer than a block is formatted
-// here, piece by piece, so no buffer ever grows with a line.
+// Reads batch input in blocks and cuts them at record ends, so each chunk
+// holds whole records for a worker. One field of plain lines (no CSV
+// quoting) is streamed: a line longer than a block is formatted here, piece
+// by piece, so no buffer ever grows with a line. Records that are split
+// whole (CSV, several fields) are gathered up to kMaxRecord; a longer one is
+// passed through as it came, with a message. A UTF-8 byte-order mark at the
+// start of the input is taken off and remembered.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "batch.h"
 #include "chunk.h"
+#include "csv_record.h"
 #include "line_formatter.h"
 #include "renderer.h"
 
@@ -17,9 +24,20 @@ namespace calfmt::cli {
 
 class LineReader {
 public:
-    LineReader(int fd, const Renderer &renderer, const BatchOptions &options);
+    // `drop_header`: the first record is a header that is not written (an
+    // input after the first when headers are on).
+    LineReader(int fd, const Renderer &renderer, const BatchOptions &options, bool drop_header = false);
 
-    // Fills `c` with the next block's whole lines (and the output of a long
+    // Reads the first block ahead, so bom() and header() can be asked
+    // before the workers start; fill() then hands it out first.
+    void prime();
+    // Whether the input began with a byte-order mark (known after prime()).
+    bool bom() const { return bom_; }
+    // The header record without its line end, when headers are on and the
+    // input has one that prime() read whole.
+    std::optional<std::string_view> header() const;
+
+    // Fills `c` with the next block's whole records (and the output of a long
     // line that ends or goes on in it). False at the end of the input.
     bool fill(Chunk &c);
 
@@ -29,16 +47,34 @@ public:
     const std::string &error() const { return error_; }
 
 private:
-    void read_block(Buffer &input);
+    bool fill_next(Chunk &c);
+    void read_block(Buffer &input, std::size_t want);
+    // Just past the last record end in [from, size) of the chunk's input,
+    // scanning on from `scanner_`'s state; 0 when there is none.
+    std::size_t last_record_end(const char *data, std::size_t from, std::size_t size);
+    // Passes bytes of a record longer than kMaxRecord through; true when it ended.
+    bool pass_through(Chunk &c, std::size_t &pos);
 
     int fd_;
     std::size_t block_;
+    const bool quoting_;
+    const bool streams_;  // long lines go piece by piece
     LineFormatter long_lines_;
-    Buffer carry_;  // the start of a line the next block ends
+    CsvScanner scanner_;
+    Buffer carry_;  // the start of a record the next block ends
+    std::size_t first_quote_ = 0;  // in the chunk being filled: where its first quote may be
+    Chunk primed_;
+    bool has_primed_ = false, primed_ok_ = false;
     bool eof_ = false;
+    bool started_ = false;  // a first read has looked for a byte-order mark
+    bool bom_ = false;
     bool in_long_line_ = false;
     bool long_header_ = false;
+    bool long_dropped_ = false;  // the long line is a header not written
+    Buffer dropped_;
+    bool passing_ = false;  // within a record longer than kMaxRecord
     bool header_pending_;
+    bool drop_header_;
     std::atomic<uint64_t> bytes_read_{0};
     std::string error_;
 };

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace calfmt::cli {
 
@@ -13,21 +12,29 @@ OrderedWriter::~OrderedWriter() {
 
 bool OrderedWriter::write(const Chunk &c, uint64_t bytes_read) {
     if (!write_all(out_, c.output.data(), c.output.size())) {
+        if (shown_) std::fputs("\r\033[K", stderr);
+        shown_ = false;
         std::fprintf(stderr, "calfmt: cannot write the output: %s\n", std::strerror(errno));
         return false;
     }
     if (!c.errors.empty()) {
-        messages_.clear();
-        for (const LineError &e : c.errors) {
-            messages_.append("calfmt: line ");
-            messages_.append(std::to_string(lines_ + e.line + 1));
-            messages_.append(": ");
-            messages_.append(e.message);
-            messages_.push('\n');
+        // The progress line goes before the messages; the next show() brings it back.
+        if (shown_ && report_.listing()) {
+            std::fputs("\r\033[K", stderr);
+            last_ = {};
         }
-        errors_ += c.errors.size();
-        if (shown_) std::fputs("\r\033[K", stderr);
-        write_all(2, messages_.data(), messages_.size());
+        for (const LineError &e : c.errors) {
+            if (!e.about_value) {
+                // Said whatever the count, and not counted: the input itself is at fault.
+                std::fprintf(stderr, "calfmt: %s%llu: %s\n", where_.c_str(),
+                             static_cast<unsigned long long>(lines_ + e.line + 1), e.message.c_str());
+                input_faults_ = true;
+            } else if (report_.listing()) {
+                report_.add(where_ + std::to_string(lines_ + e.line + 1) + ": " + e.message);
+            } else {
+                report_.count();
+            }
+        }
     }
     lines_ += c.lines;
     if (progress_) show(bytes_read);

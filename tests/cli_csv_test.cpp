@@ -1,0 +1,224 @@
+// calfmt's batch mode on real CSV, run as a process: quoted fields, several
+// fields and names, several inputs, the byte-order mark, the error report,
+// long records and several threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+
+namespace {
+
+struct Case {
+    std::vector<std::string> args;
+    std::string in, out, err;
+    int status;
+};
+
+void run_cases(const std::vector<Case> &cases) {
+    for (const Case &c : cases) {
+        const Outcome r = calfmt(c.args, c.in);
+        EXPECT_EQ(r.out, c.out) << describe(c.args) << " on \"" << c.in << "\"";
+        EXPECT_EQ(r.err, c.err) << describe(c.args) << " on \"" << c.in << "\"";
+        EXPECT_EQ(r.status, c.status) << describe(c.args) << " on \"" << c.in << "\"";
+    }
+}
+
+const std::string kOne = "calfmt: 1 value could not be shown\n";
+
+TEST(CliCsv, QuotedFieldsAreReadAndLeftByteForByte) {
+    const std::vector<std::string> f2 = {"-f", "3", "--csv", "--field", "2"};
+    run_cases({
+        // Separators, doubled quotes, bytes after a closing quote and a quote
+        // inside an unquoted field all stay as they came.
+        {{"-f", "3", "--csv", "--field", "3"}, "\"a, b\",\"say \"\"hi\"\"\",2024-03-07,\"x\"y,ab\"c,\n",
+         "\"a, b\",\"say \"\"hi\"\"\",07/03/2024,\"x\"y,ab\"c,\n", "", 0},
+        // A quoted value is read without its quotes.
+        {f2, "1,\"2024-03-07\"\n2,\" 2024-03-08 \"\n", "1,07/03/2024\n2,08/03/2024\n", "", 0},
+        // A line break inside quotes: one record over two lines; later
+        // messages count the lines as they are in the file.
+        {f2, "\"two\nlines\",2024-03-07\n3,nope\n", "\"two\nlines\",07/03/2024\n3,**********\n",
+         "calfmt: line 3: \"nope\": not a date, a date-time or a number\n" + kOne, 1},
+        // CRLF line ends stay, a CRLF inside quotes is text.
+        {f2, "\"a\r\nb\",\"2024-03-07\"\r\n1,2024-03-08\r\n", "\"a\r\nb\",07/03/2024\r\n1,08/03/2024\r\n", "", 0},
+        // The value field itself holding a quoted line break.
+        {f2, "1,\"2024-\n03-07\"\n", "1,**********\n",
+         "calfmt: line 1: \"2024-\\x0A03-07\": not a date, a date-time or a number\n" + kOne, 1},
+        // A quote left open takes the rest of the input into its record.
+        {{"-f", "3", "--csv", "--field", "1"}, "2024-03-07,\"open\n2024-03-08,x",
+         "07/03/2024,\"open\n2024-03-08,x\n",
+         "calfmt: line 1: a quote opened in this record is not closed by the end of the input\n", 1},
+        // --csv with another separator.
+        {{"-f", "3", "--csv", "-t", ";", "--field", "2"}, "\"a;b\";\"2024-03-07\"\n", "\"a;b\";07/03/2024\n", "", 0},
+        // Without quoting (-t ;) quotes are ordinary bytes, as before.
+        {{"-f", "3", "-t", ";", "--field", "2"}, "\"a;b\";2024-03-07\n", "\"a;**********;2024-03-07\n",
+         "calfmt: line 1: \"b\\x22\": not a date, a date-time or a number\n" + kOne, 1},
+    });
+}
+
+TEST(CliCsv, ARenderedFieldThatHoldsASeparatorIsQuoted) {
+    run_cases({
+        {{"-f", "33", "-w", "37", "--trim", "--csv", "--field", "2"}, "1,2024-09-26,x\n",
+         "1,\"Thursday, September 26, 2024\",x\n", "", 0},
+        {{"-f", "33", "-w", "37", "--trim", "--csv", "--field", "2", "--append"}, "1,2024-09-26\n",
+         "1,2024-09-26,\"Thursday, September 26, 2024\"\n", "", 0},
+        {{"-f", "33", "-w", "37", "--trim", "--csv"}, "2024-09-26\n", "\"Thursday, September 26, 2024\"\n", "", 0},
+        // Not CSV: the separator is ';', and the comma needs nothing.
+        {{"-f", "33", "-w", "37", "--trim", "-t", ";", "--field", "2"}, "1;2024-09-26\n",
+         "1;Thursday, September 26, 2024\n", "", 0},
+    });
+}
+
+TEST(CliCsv, SeveralFieldsAndFieldsByName) {
+    const std::string csv = "id,placed,shipped\n1,2024-03-07,\"2024-03-08\"\n2,2024-02-29\n";
+    const std::string two_missing = "calfmt: line 3: 2 fields, field 3 asked for\n" + kOne;
+    run_cases({
+        {{"-f", "3", "--csv", "--field", "2,3", "--header"}, csv,
+         "id,placed,shipped\n1,07/03/2024,08/03/2024\n2,29/02/2024\n", two_missing, 1},
+        // Appended in the order listed, each header named after its field.
+        {{"-f", "3", "--csv", "--field", "3,2", "--append", "--header"}, csv,
+         "id,placed,shipped,shipped_fmt_day_month_year_slash,placed_fmt_day_month_year_slash\n"
+         "1,2024-03-07,\"2024-03-08\",08/03/2024,07/03/2024\n2,2024-02-29,29/02/2024\n",
+         two_missing, 1},
+        // A name: the first line is the header, passed through.
+        {{"-f", "3", "--csv", "--field", "shipped,placed"}, csv,
+         "id,placed,shipped\n1,07/03/2024,08/03/2024\n2,29/02/2024\n", two_missing, 1},
+        {{"-f", "3", "--csv", "--field", "placed", "--append"}, csv,
+         "id,placed,shipped,fmt_day_month_year_slash\n1,2024-03-07,\"2024-03-08\",07/03/2024\n"
+         "2,2024-02-29,29/02/2024\n",
+         "", 0},
+        // A quoted header name; a field the header lacks is named by number.
+        {{"-f", "3", "--csv", "--field", "a b,4", "--append"}, "\"a b\",x\n2024-03-07,y,z,2024-03-08\n",
+         "\"a b\",x,a b_fmt_day_month_year_slash,field4_fmt_day_month_year_slash\n"
+         "2024-03-07,y,z,2024-03-08,07/03/2024,08/03/2024\n",
+         "", 0},
+        // Several fields without CSV quoting.
+        {{"-f", "3", "-t", ";", "--field", "1,3"}, "2024-03-07;x;2024-03-08\n", "07/03/2024;x;08/03/2024\n", "", 0},
+        // Each missing field counts once.
+        {{"-f", "3", "--csv", "--field", "3,4"}, "1,2\n",
+         "1,2\n",
+         "calfmt: line 1: 2 fields, field 3 asked for\ncalfmt: line 1: 2 fields, field 4 asked for\n"
+         "calfmt: 2 values could not be shown\n",
+         1},
+    });
+    const Outcome unknown = calfmt({"-f", "3", "--csv", "--field", "placed,sent"}, csv);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_NE(unknown.err.find("no field \"sent\" in the header (it has \"id\", \"placed\", \"shipped\")"),
+              std::string::npos)
+        << unknown.err;
+}
+
+// A scratch directory with files for the tests that read files.
+struct Files {
+    fs::path dir = fs::temp_directory_path() / ("calfmt_csv_" + std::to_string(getpid()));
+    Files() { fs::create_directories(dir); }
+    ~Files() { fs::remove_all(dir); }
+    std::string add(const std::string &name, const std::string &text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    }
+};
+
+TEST(CliCsv, InputsAreReadInTurnAndNamedInMessages) {
+    Files files;
+    const std::string a = files.add("a.csv", "id,placed\n1,2024-03-07\n2,bad\n");
+    const std::string b = files.add("b.csv", "id,placed\n3,2024-03-08\n");
+    const std::string missing = (files.dir / "missing.csv").string();
+    const std::string dir = files.dir.string();
+    run_cases({
+        // Only the first input's header is written; standard input is "line N".
+        {{"-f", "3", "--csv", "--field", "placed", a, "-", b}, "id,placed\n4,x\n",
+         "id,placed\n1,07/03/2024\n2,**********\n4,**********\n3,08/03/2024\n",
+         "calfmt: " + a + ":3: \"bad\": not a date, a date-time or a number\n"
+         "calfmt: line 2: \"x\": not a date, a date-time or a number\n"
+         "calfmt: 2 values could not be shown\n",
+         1},
+        // An input that cannot be read is named; the others are still written.
+        {{"-f", "3", "--csv", "--field", "2", "--header", missing, dir, b}, "",
+         "id,placed\n3,08/03/2024\n",
+         "calfmt: cannot open " + missing + ": No such file or directory\n"
+         "calfmt: cannot read " + dir + ": Is a directory\n",
+         1},
+    });
+}
+
+TEST(CliCsv, AByteOrderMarkIsSkippedAndWrittenOnce) {
+    Files files;
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string a = files.add("a.csv", bom + "2024-03-07,x\n");
+    const std::string b = files.add("b.csv", bom + "2024-03-08,y\n");
+    const std::string plain = files.add("plain.csv", "2024-03-09,z\n");
+    run_cases({
+        {{"-f", "3", "--csv", a, b}, "", bom + "07/03/2024,x\n08/03/2024,y\n", "", 0},
+        {{"-f", "3", "--csv", plain, a}, "", "09/03/2024,z\n07/03/2024,x\n", "", 0},
+        {{"-f", "3"}, bom + "2024-03-07\n", bom + "07/03/2024\n", "", 0},
+        {{"-f", "3", "--csv", "--field", "placed"}, bom + "placed\n2024-03-07\n", bom + "placed\n07/03/2024\n", "", 0},
+    });
+}
+
+TEST(CliCsv, ErrorsAreListedUpToTheLimitAndCounted) {
+    const std::string in = "a\nb\n2024-03-07\nc\n10000-01-01\n";
+    const std::string a = "calfmt: line 1: \"a\": not a date, a date-time or a number\n";
+    const std::string b = "calfmt: line 2: \"b\": not a date, a date-time or a number\n";
+    const std::string out = "**********\n**********\n07/03/2024\n**********\n01/01/****\n";
+    run_cases({
+        {{"-f", "3", "--max-errors", "2"}, in, out,
+         a + b + "calfmt: 4 values could not be shown (2 not listed; --max-errors shows more)\n", 1},
+        {{"-f", "3", "--max-errors", "0"}, in, out,
+         "calfmt: 4 values could not be shown (4 not listed; --max-errors shows more)\n", 1},
+        {{"-f", "3"}, "10000-01-01\n", "01/01/****\n",
+         "calfmt: line 1: \"10000-01-01\": does not fit in 10 characters\n" + kOne, 1},
+    });
+}
+
+TEST(CliCsv, AFailedOutputSaysSo) {
+    Files files;
+    const std::string in = files.add("in.csv", "2024-03-07\n");
+    const fs::path err = files.dir / "err";
+    const pid_t batch = fork();
+    if (batch == 0) {
+        std::freopen("/dev/full", "wb", stdout);
+        std::freopen(err.c_str(), "wb", stderr);
+        execl(CALFMT_TOOL, CALFMT_TOOL, "-f", "3", "--jobs", "1", in.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(batch, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read_file(err), "calfmt: cannot write the output: No space left on device\n");
+}
+
+// Records with quoted line breaks over several MB, one record far longer
+// than a read block and one longer than a record may be: four threads write
+// what one writes, and the records after the longest are still rendered.
+TEST(CliCsv, LongAndMultiLineRecordsComeOutTheSameOnOneThreadAndOnFour) {
+    std::string in = "id,note,placed\n";
+    std::string want = in;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string note = i % 3 == 0 ? "\"a, \"\"b\"\"\nc\"" : "plain";
+        in += std::to_string(i) + "," + note + ",2024-03-07\n";
+        want += std::to_string(i) + "," + note + ",07/03/2024\n";
+        if (i == 20000) {
+            const std::string big = "\"" + std::string(300'000, 'x') + "\n\"";
+            in += "x," + big + ",\"2024-03-08\"\n";
+            want += "x," + big + ",08/03/2024\n";
+        }
+    }
+    const std::string huge = "y,\"" + std::string(17 << 20, 'z') + "\n\",2024-03-09\n";
+    const auto huge_line = std::count(in.begin(), in.end(), '\n') + 1;
+    in += huge + "last,,2024-03-10\n";
+    want += huge + "last,,10/03/2024\n";
+    for (const char *jobs : {"1", "4"}) {
+        const Outcome r = calfmt({"-f", "3", "--csv", "--field", "placed", "--jobs", jobs}, in);
+        EXPECT_TRUE(r.out == want) << "--jobs " << jobs << ": output differs";
+        EXPECT_EQ(r.err, "calfmt: line " + std::to_string(huge_line) +
+                             ": a record longer than 16 MiB is passed through as it came\n")
+            << "--jobs " << jobs;
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// CSV records as calfmt reads and writes them. A field that starts with a
+// quote is quoted: up to its closing quote it may hold separators, line
+// breaks and doubled quotes (""), each standing for one quote. A quote
+// anywhere else is an ordinary byte, and so are the bytes between a closing
+// quote and the next separator, so no input is refused. A record ends at a
+// line feed outside quotes; a CR just before it belongs to the line end.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "renderer.h"
+
+namespace calfmt::cli {
+
+// Where a scan over a record stands between two bytes.
+class CsvScanner {
+public:
+    enum class State : unsigned char { field_start, unquoted, quoted, quote_in_quoted };
+
+    explicit CsvScanner(char separator) : separator_(separator) {}
+
+    // Scans [p, end) from state() and returns just past the first record end
+    // (a line feed outside quotes), or null when the record goes on past end.
+    // The state after the line feed is field_start again.
+    const char *record_end(const char *p, const char *end) {
+        State s = state_;
+        for (; p < end; ++p) {
+            const char c = *p;
+            switch (s) {
+            case State::quoted:
+                // Runs of quoted text go by in one search.
+                if (const void *q = std::memchr(p, '"', static_cast<std::size_t>(end - p)); q != nullptr) {
+                    p = static_cast<const char *>(q);
+                    s = State::quote_in_quoted;
+                    continue;
+                }
+                state_ = s;
+                return nullptr;
+            case State::field_start:
+                if (c == '"') {
+                    s = State::quoted;
+                    continue;
+                }
+                [[fallthrough]];
+            case State::unquoted:
+            case State::quote_in_quoted:
+                if (s == State::quote_in_quoted && c == '"') {
+                    s = State::quoted;  // a doubled quote
+                } else if (c == '\n') {
+                    state_ = State::field_start;
+                    return p + 1;
+                } else {
+                    s = c == separator_ ? State::field_start : State::unquoted;
+                }
+                continue;
+            }
+        }
+        state_ = s;
+        return nullptr;
+    }
+
+    State state() const { return state_; }
+    void reset() { state_ = State::field_start; }
+
+private:
+    char separator_;
+    State state_ = State::field_start;
+};
+
+// One field of a record: its bytes as they came.
+struct RawField {
+    std::size_t begin, end;
+};
+
+// Cuts a record (without its line end) into fields. With `quoting`,
+// separators inside quotes do not cut. `fields` is reused.
+inline void split_record(std::string_view record, char separator, bool quoting, std::vector<RawField> &fields) {
+    fields.clear();
+    std::size_t begin = 0;
+    bool in_quotes = false, at_start = true;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (in_quotes) {
+            if (c == '"') {
+                // A doubled quote stays inside; a single one closes.
+                if (i + 1 < record.size() && record[i + 1] == '"') {
+                    ++i;
+                } else {
+                    in_quotes = false;
+                }
+            }
+        } else if (c == separator) {
+            fields.push_back({begin, i});
+            begin = i + 1;
+            at_start = true;
+            continue;
+        } else if (quoting && at_start && c == '"') {
+            in_quotes = true;
+        }
+        at_start = false;
+    }
+    fields.push_back({begin, record.size()});
+}
+
+// A field's text: a quoted field without its quotes and with each doubled
+// quote as one; any other field as it came (no copy).
+inline std::string_view field_text(std::string_view raw, bool quoting, std::string &scratch) {
+    if (!quoting || raw.empty() || raw.front() != '"') return raw;
+    scratch.clear();
+    bool in_quotes = true;
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (in_quotes && c == '"') {
+            if (i + 1 < raw.size() && raw[i + 1] == '"') {
+                scratch.push_back('"');
+                ++i;
+            } else {
+                in_quotes = false;
+            }
+        } else {
+            scratch.push_back(c);
+        }
+    }
+    return scratch;
+}
+
+// Whether a field written as `text` would read back otherwise: it holds the
+// separator, a quote, a CR or a line feed.
+inline bool needs_quotes(const char *p, std::size_t n, char separator) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == separator || c == '"' || c == '\n' || c == '\r') return true;
+    }
+    return false;
+}
+
+// The same for a field just written at the end of `out`, which batch mode
+// asks of every rendered field: sixteen bytes at a time, reading (and
+// ignoring) up to fifteen bytes of the buffer's room past its end.
+inline bool rendered_needs_quotes(Buffer &out, std::size_t from, char separator) {
+#if defined(__SSE2__)
+    const std::size_t n = out.size() - from;
+    const char *p = out.reserve(16) - n;  // the room makes every load below lie in the buffer
+    const __m128i seps = _mm_set1_epi8(separator), quotes = _mm_set1_epi8('"'), lfs = _mm_set1_epi8('\n'),
+                  crs = _mm_set1_epi8('\r');
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, seps), _mm_cmpeq_epi8(v, quotes)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, lfs), _mm_cmpeq_epi8(v, crs)));
+        // Only the bytes of the field count: at most n - i of these sixteen.
+        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(hit));
+        const std::size_t valid = std::min<std::size_t>(16, n - i);
+        if ((mask & ((uint32_t{1} << valid) - 1)) != 0) return true;
+    }
+    return false;
+#else
+    return needs_quotes(out.data() + from, out.size() - from, separator);
+#endif
+}
+
+// Quotes the text from `from` to the end of `out` in place, doubling its quotes.
+inline void quote_tail(Buffer &out, std::size_t from) {
+    const std::string text(out.data() + from, out.size() - from);
+    out.resize(from);
+    out.push('"');
+    for (const char c : text) {
+        if (c == '"') out.push('"');
+        out.push(c);
+    }
+    out.push('"');
+}
+
+// Appends `text` as one field, quoted when it needs it.
+inline void append_field(Buffer &out, std::string_view text, char separator, bool quoting) {
+    const std::size_t from = out.size();
+    out.append(text);
+    if (quoting && needs_quotes(text.data(), text.size(), separator)) quote_tail(out, from);
+}
+
+}  // namespace calfmt::cli
