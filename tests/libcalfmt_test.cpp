@@ -263,6 +263,26 @@ TEST(LibcalfmtErrors, OpeningFailsWithWhatWasWrong) {
     std::thread([] { EXPECT_STREQ(calfmt_last_error_message(), ""); }).join();
 }
 
+// Each formatter's hosts take entries of a fixed pool; past it, open says so,
+// and a closed formatter's entries serve the next.
+TEST(LibcalfmtErrors, TooManyFormattersAtOnceIsAnErrorUntilOneCloses) {
+    std::vector<Formatter> open_ones;
+    const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr};
+    calfmt_error e = CALFMT_OK;
+    while (e == CALFMT_OK && open_ones.size() < 100) {
+        calfmt_formatter *f = nullptr;
+        e = calfmt_open(&options, &f);
+        if (f != nullptr) open_ones.emplace_back(f);
+    }
+    EXPECT_EQ(e, CALFMT_E_LIMIT);
+    EXPECT_THAT(calfmt_last_error_message(), HasSubstr("too many formatters open at once"));
+    EXPECT_GE(open_ones.size(), 8u);
+    open_ones.pop_back();
+    calfmt_formatter *again = nullptr;
+    EXPECT_EQ(calfmt_open(&options, &again), CALFMT_OK) << calfmt_last_error_message();
+    calfmt_close(again);
+}
+
 TEST(LibcalfmtErrors, TheHeaderCompilesAsC11) {
     EXPECT_EQ(calfmt_c11_format_count(), 66);
     EXPECT_STREQ(calfmt_c11_error_name(), "CALFMT_E_WIDTH");
