@@ -1,5 +1,6 @@
 #include "module_copies.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,6 +19,14 @@ std::mutex g_mutex;
 std::map<std::string, int> g_users;  // files opened by some host, and by how many
 
 // The file's bytes in a fresh memory file; its descriptor.
+// Whether someone in the process (a host not made here) has the file open.
+bool loaded_elsewhere(const std::string &path) {
+    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return false;
+    dlclose(handle);
+    return true;
+}
+
 int copy_to_memory(const std::string &path) {
     const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
@@ -63,7 +72,7 @@ ModuleCopy::ModuleCopy(const std::string &path) {
     bool first = false;
     {
         std::lock_guard lock(g_mutex);
-        first = g_users[key_]++ == 0;
+        first = g_users[key_]++ == 0 && !loaded_elsewhere(path);
     }
     try {
         if (first) {

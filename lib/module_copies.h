@@ -2,7 +2,8 @@
 // vector it was bound with in its own globals, and dlopen hands out one copy
 // of a file per process, so every host after the first gets a private copy:
 // the file's bytes in a memory file, opened through /proc/self/fd. The first
-// host of a file opens the file itself, as calfmt always did.
+// host of a file opens the file itself, as calfmt always did, unless code
+// outside this library has it loaded (and bound to a host of its own).
 #pragma once
 
 #include <memory>
