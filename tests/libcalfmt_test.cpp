@@ -352,5 +352,27 @@ TEST(LibcalfmtThreads, FormattersWithDifferentNamesRenderAtOnce) {
     for (std::thread &t : threads) t.join();
 }
 
+// Formatters opened and closed in turn while another stays open: each later
+// one renders with its own names and missing text, never a closed one's.
+TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
+    const Formatter english = open();
+    const struct {
+        const char *locale;
+        const char *missing;
+        const char *slot27;
+    } turns[] = {{"fi_FI", "?", "syyskuu"}, {"de_DE", "-", "September"}, {"es_ES", "~", "septiembre"},
+                 {"fi_FI", "!", "syyskuu"}};
+    const double day = day_of(2024, 9, 26);
+    for (const auto &turn : turns) {
+        const Formatter f = open(turn.locale, turn.missing);
+        ASSERT_TRUE(f);
+        const std::string month = render(f.get(), id_of(f.get(), "27"), 0, day).text;
+        EXPECT_EQ(month.substr(month.find_first_not_of(' ')), turn.slot27) << turn.locale;
+        EXPECT_EQ(render(f.get(), id_of(f.get(), "33"), 0, kNaN).text.back(), turn.missing[0]) << turn.locale;
+    }
+    EXPECT_THAT(render(english.get(), id_of(english.get(), "27"), 0, day).text, HasSubstr("September"));
+    EXPECT_EQ(render(english.get(), id_of(english.get(), "33"), 0, kNaN).text.back(), '.');
+}
+
 }  // namespace
 }  // namespace calfmt::test
