@@ -24,6 +24,8 @@ using calfmt::cli::Formatter;
 using calfmt::cli::FormatterError;
 using calfmt::cli::FormatterSettings;
 
+static_assert(calfmt::cli::kDoesNotFit == CALFMT_DOES_NOT_FIT, "calfmt and the C API name one outcome alike");
+
 namespace {
 
 constexpr int kFormatCount = static_cast<int>(std::size(calfmt::host::kFormats));
