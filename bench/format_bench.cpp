@@ -8,6 +8,7 @@
 //                                              and the walk to the locale table where
 //                                              the routine shows names
 //   peer/<peer>/<text>                         another library writing the same text
+//   column/<module>/<slot or format>/w<width>  libcalfmt's column API (column_api.h)
 //
 // Every calbasic slot and both timestamp formats are measured at their default
 // and maximum widths (host/format_catalog.h). A module that does not load or
@@ -22,12 +23,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "column_api.h"
 #include "format_catalog.h"
 #include "host_kernel.h"
 #include "host_services.h"  // the frame's host calls, compiled in: the floor calls the host as a module does
@@ -358,6 +361,8 @@ int main(int argc, char **argv) {
             });
         }
     }
+
+    if (!register_column_api(std::filesystem::path(calfmt::host::module_path("calbasic")).parent_path().c_str())) return 1;
 
     kernel.set_recording(false);  // a host in production keeps no record of its calls
     benchmark::RunSpecifiedBenchmarks();

@@ -41,6 +41,24 @@ def medians(run):
     return out
 
 
+# The column API renders this many values per benchmark iteration (column_api.h).
+COLUMN_VALUES = 4096
+COLUMN_TARGET = 1.2
+
+
+def column_rows(m):
+    """(name, routine label, column ns per value, routine ns per value, ratio)."""
+    rows = []
+    for name, (ns, label) in sorted(m.items()):
+        if not name.startswith("column/"):
+            continue
+        routine = m.get("module/" + name[len("column/"):])
+        per_value = ns / COLUMN_VALUES
+        rows.append((name[len("column/"):], label, per_value, routine[0] if routine else None,
+                     per_value / routine[0] if routine else None))
+    return rows
+
+
 def routine_rows(m):
     rows = []
     for name, (ns, label) in m.items():
@@ -99,6 +117,18 @@ def markdown(m, context):
         verdict = ("met" if ratio <= limit else "NOT met") + f" (<= {limit}x)"
         lines.append(f"| {module} | {slot} | {label} | {width} | {fmt_ns(ns)} | {fmt_ns(floor)} | "
                      f"{ratio:.2f}x | {verdict} |")
+    columns = column_rows(m)
+    if columns:
+        lines.append("")
+        lines.append("libcalfmt's column API (one thread) per value, beside the routine's own cost:")
+        lines.append("")
+        lines.append("| format | routine | width | column ns | calfmt ns | column / routine | target |")
+        lines.append("|---|---|---:|---:|---:|---:|---|")
+        for key, label, ns, routine, ratio in columns:
+            fmt_key, width = key.rsplit("/w", 1)
+            verdict = "-" if ratio is None else ("met" if ratio <= COLUMN_TARGET else "NOT met") + f" (<= {COLUMN_TARGET}x)"
+            shown = "-" if ratio is None else f"{ratio:.2f}x"
+            lines.append(f"| {fmt_key} | {label} | {width} | {fmt_ns(ns)} | {fmt_ns(routine)} | {shown} | {verdict} |")
     return "\n".join(lines) + "\n"
 
 

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "calfmt/batch.h"
-#include "calfmt/formats.h"
-#include "calfmt/renderer.h"
-#include "calfmt/values.h"
+#include "formats.h"  // libcalfmt's core (lib/)
+#include "renderer.h"
+#include "values.h"
 #include "format_catalog.h"
 #include "host_kernel.h"
 #include "loader.h"

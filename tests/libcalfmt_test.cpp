@@ -1,0 +1,378 @@
+// libcalfmt's C API through the shared library: the column equals one value
+// at a time for every format, per-value statuses, the errors and their
+// messages, and renders from many threads and several formatters at once.
+#include <calfmt/calfmt.h>
+#include <calfmt/libcalfmt.h>
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support.h"
+
+extern "C" int calfmt_c11_format_count(void);
+extern "C" const char *calfmt_c11_error_name(void);
+
+namespace calfmt::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Closer {
+    void operator()(calfmt_formatter *f) const { calfmt_close(f); }
+};
+using Formatter = std::unique_ptr<calfmt_formatter, Closer>;
+
+const char *module_dir() { return std::getenv("CALFMT_MODULE_DIR"); }
+
+Formatter open(const char *locale = nullptr, const char *missing = nullptr) {
+    const calfmt_options options{sizeof(calfmt_options), module_dir(), locale, missing};
+    calfmt_formatter *f = nullptr;
+    const calfmt_error e = calfmt_open(&options, &f);
+    EXPECT_EQ(e, CALFMT_OK) << calfmt_last_error_message();
+    return Formatter(f);
+}
+
+int id_of(const calfmt_formatter *f, const char *text) {
+    int id = -1;
+    EXPECT_EQ(calfmt_find_format(f, text, &id), CALFMT_OK) << text << ": " << calfmt_last_error_message();
+    return id;
+}
+
+calfmt_format_info info_of(const calfmt_formatter *f, int id) {
+    calfmt_format_info info{};
+    EXPECT_EQ(calfmt_format_info_of(f, id, &info), CALFMT_OK);
+    return info;
+}
+
+struct Field {
+    std::string text;
+    uint32_t status;
+    bool operator==(const Field &) const = default;
+};
+
+Field render(const calfmt_formatter *f, int id, int32_t width, double value) {
+    char out[128];
+    size_t length = 0;
+    uint32_t status = 0;
+    const calfmt_error e = calfmt_render(f, id, width, value, out, sizeof out, &length, &status);
+    EXPECT_EQ(e, status == ST_OK ? CALFMT_OK : CALFMT_E_VALUES) << calfmt_last_error_message();
+    return {std::string(out, length), status};
+}
+
+// The column's fields, the blanks the stride adds cut off again.
+std::vector<Field> render_column(const calfmt_formatter *f, int id, int32_t width, const std::vector<double> &values,
+                                 int threads = 1, size_t *failed = nullptr) {
+    const size_t stride = calfmt_field_bytes(f, width != 0 ? width : info_of(f, id).default_width) + 3;
+    std::string out(values.size() * stride, '\x01');
+    std::vector<uint32_t> statuses(values.size(), 0xFFFFFFFFu);
+    size_t n_failed = 0;
+    const calfmt_error e = calfmt_render_column(f, id, width, values.data(), values.size(), out.data(), stride,
+                                                statuses.data(), threads, &n_failed);
+    EXPECT_EQ(e, n_failed == 0 ? CALFMT_OK : CALFMT_E_VALUES) << calfmt_last_error_message();
+    if (failed != nullptr) *failed = n_failed;
+    std::vector<Field> fields;
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::string field = out.substr(i * stride, stride);
+        const size_t end = field.find_last_not_of(' ');
+        EXPECT_EQ(field.find('\x01'), std::string::npos) << "field " << i << " not all written";
+        fields.push_back({field.substr(0, end == std::string::npos ? 0 : end + 1), statuses[i]});
+    }
+    return fields;
+}
+
+// Days across the range, the edges, before and after it, and missing values.
+std::vector<double> day_grid() {
+    std::vector<double> days{kNaN, kFirstDay, kFirstDay - 1, kLastDay, kLastDay + 1, -kInf, kInf, 0, -1, 0.5,
+                             day_of(1999, 12, 31), day_of(2000, 2, 29), day_of(2024, 9, 26), 1e15};
+    for (double d = kFirstDay; d < kLastDay; d += 98765.4321) days.push_back(std::floor(d));
+    return days;
+}
+
+std::vector<double> values_for(const calfmt_format_info &info) {
+    std::vector<double> values = day_grid();
+    if (info.unit == CALFMT_SECONDS)
+        for (double &v : values) v = v * 86400 + 45296;
+    return values;
+}
+
+std::string right(const std::string &text) {
+    const size_t end = text.find_last_not_of(' ');
+    return text.substr(0, end == std::string::npos ? 0 : end + 1);
+}
+
+// ---- The column and one value agree ----
+
+TEST(LibcalfmtColumn, EveryFormatAtEveryWidthEqualsOneValueAtATime) {
+    for (const char *locale : {"", "fi_FI"}) {
+        const Formatter f = open(locale);
+        ASSERT_TRUE(f);
+        ASSERT_EQ(calfmt_format_count(), 66);
+        for (int id = 0; id < calfmt_format_count(); ++id) {
+            const calfmt_format_info info = info_of(f.get(), id);
+            const std::vector<double> values = values_for(info);
+            for (int32_t width = info.min_width; width <= info.max_width; ++width) {
+                const std::vector<Field> column = render_column(f.get(), id, width, values);
+                for (size_t i = 0; i < values.size(); ++i) {
+                    Field one = render(f.get(), id, width, values[i]);
+                    one.text = right(one.text);
+                    ASSERT_EQ(column[i], one) << "locale '" << locale << "' " << info.name << " width " << width
+                                              << " value " << values[i];
+                }
+            }
+        }
+    }
+}
+
+TEST(LibcalfmtColumn, ThreadsSplitALargeColumnWithoutChangingIt) {
+    const Formatter f = open();
+    const int id = id_of(f.get(), "33");
+    std::vector<double> values;
+    for (int i = 0; i < 100003; ++i) values.push_back(i % 997 == 0 ? kNaN : kFirstDay + i * 61.0);
+    size_t failed_one = 0, failed_many = 0;
+    const std::vector<Field> one = render_column(f.get(), id, 0, values, 1, &failed_one);
+    EXPECT_EQ(render_column(f.get(), id, 0, values, 7, &failed_many), one);
+    EXPECT_EQ(failed_many, failed_one);
+}
+
+// ---- Statuses ----
+
+TEST(LibcalfmtColumn, StatusesAndTheFailedCount) {
+    const Formatter f = open(nullptr, "n/a");
+    const struct {
+        const char *format;
+        int32_t width;
+        double value;
+        const char *field;
+        uint32_t status;
+    } cases[] = {
+        {"3", 10, k7Mar2024, "07/03/2024", ST_OK},
+        {"3", 10, kNaN, "       n/a", ST_OK},          // a missing value shows the missing text
+        {"3", 10, kLastDay + 1, "**********", ST_VALUE_OUT_OF_RANGE},
+        {"3", 10, kFirstDay - 1, "**********", ST_VALUE_OUT_OF_RANGE},
+        {"1", 11, day_of(12000, 3, 7), "07-MAR-****", CALFMT_DOES_NOT_FIT},  // a five-digit year
+        {"DTWKDATX", 3, day_of(2024, 9, 26) * 86400, "Thu", ST_OK},
+        {"DTDATE", 7, kNaN, "    n/a", ST_OK},
+    };
+    std::vector<double> values;
+    for (const auto &c : cases) {
+        const int id = id_of(f.get(), c.format);
+        const Field one = render(f.get(), id, c.width, c.value);
+        EXPECT_EQ(one, (Field{c.field, c.status})) << c.format << " " << c.value << ": " << calfmt_status_name(one.status);
+        if (std::string(c.format) == "3") values.push_back(c.value);
+    }
+    // One column of slot 3's values: two of the four fail.
+    size_t failed = 0;
+    const std::vector<Field> column = render_column(f.get(), id_of(f.get(), "3"), 10, values, 1, &failed);
+    EXPECT_EQ(failed, 2u);
+    EXPECT_EQ(column[2].status, ST_VALUE_OUT_OF_RANGE);
+    EXPECT_STREQ(calfmt_status_name(CALFMT_DOES_NOT_FIT), "CALFMT_DOES_NOT_FIT");
+    EXPECT_STREQ(calfmt_status_name(ST_VALUE_OUT_OF_RANGE), "ST_VALUE_OUT_OF_RANGE");
+}
+
+// ---- Finding formats ----
+
+TEST(LibcalfmtFormats, ASlotARoutineNameOrAFormatNameInAnyCase) {
+    const Formatter f = open();
+    const struct {
+        const char *text;
+        int id;
+    } cases[] = {{"3", 2}, {"64", 63}, {"fmt_weekday_date", 32}, {"WEEKDAY_DATE", 32}, {"dtwkdatx", 64}, {"DTDATE", 65}};
+    for (const auto &c : cases) EXPECT_EQ(id_of(f.get(), c.text), c.id) << c.text;
+    const calfmt_format_info info = info_of(f.get(), 64);
+    EXPECT_STREQ(info.name, "DTWKDATX");
+    EXPECT_STREQ(info.module, "calstmpw");
+    EXPECT_EQ(info.unit, CALFMT_SECONDS);
+    EXPECT_EQ(info.min_width, 3);
+    EXPECT_EQ(info.max_width, 37);
+    EXPECT_EQ(info.default_width, 29);
+}
+
+// ---- Errors, with what was wrong in the message ----
+
+TEST(LibcalfmtErrors, BadInputIsAnErrorThatNamesIt) {
+    const Formatter f = open();
+    const int id = id_of(f.get(), "3");
+    const double values[2] = {k7Mar2024, k7Mar2024};
+    char out[64];
+    uint32_t statuses[2];
+    size_t length = 0;
+    int found = 0;
+    const struct {
+        const char *what;
+        calfmt_error (*call)(const calfmt_formatter *, int, const double *, char *, size_t *, uint32_t *, int *);
+        calfmt_error code;
+        const char *message;
+    } cases[] = {
+        {"unknown format", [](auto f, int, auto, auto, auto, auto, int *found) { return calfmt_find_format(f, "fmt_nope", found); },
+         CALFMT_E_FORMAT, "fmt_nope"},
+        {"format id", [](auto f, int, auto v, auto out, auto, auto st, int *) { return calfmt_render_column(f, 66, 10, v, 2, out, 10, st, 1, nullptr); },
+         CALFMT_E_FORMAT, "66"},
+        {"width above", [](auto f, int id, auto v, auto out, auto, auto st, int *) { return calfmt_render_column(f, id, 11, v, 2, out, 11, st, 1, nullptr); },
+         CALFMT_E_WIDTH, "width 11 is outside the bounds of fmt_day_month_year_slash (2..10)"},
+        {"width below", [](auto f, int id, auto v, auto out, auto len, auto st, int *) { return calfmt_render(f, id, 1, v[0], out, 64, len, st); },
+         CALFMT_E_WIDTH, "width 1 is outside"},
+        {"negative width", [](auto f, int id, auto v, auto out, auto len, auto st, int *) { return calfmt_render(f, id, -5, v[0], out, 64, len, st); },
+         CALFMT_E_WIDTH, "width -5"},
+        {"stride", [](auto f, int id, auto v, auto out, auto, auto st, int *) { return calfmt_render_column(f, id, 10, v, 2, out, 9, st, 1, nullptr); },
+         CALFMT_E_ARGUMENT, "stride 9 is below the 10 bytes"},
+        {"out size", [](auto f, int id, auto v, auto out, auto len, auto st, int *) { return calfmt_render(f, id, 10, v[0], out, 9, len, st); },
+         CALFMT_E_ARGUMENT, "out_size 9"},
+        {"threads", [](auto f, int id, auto v, auto out, auto, auto st, int *) { return calfmt_render_column(f, id, 10, v, 2, out, 10, st, -1, nullptr); },
+         CALFMT_E_ARGUMENT, "threads"},
+        {"null values", [](auto f, int id, auto, auto out, auto, auto st, int *) { return calfmt_render_column(f, id, 10, nullptr, 2, out, 10, st, 1, nullptr); },
+         CALFMT_E_ARGUMENT, "NULL"},
+        {"overflow", [](auto f, int id, auto v, auto out, auto, auto st, int *) { return calfmt_render_column(f, id, 10, v, SIZE_MAX / 8, out, 16, st, 1, nullptr); },
+         CALFMT_E_ARGUMENT, "n * stride"},
+    };
+    for (const auto &c : cases) {
+        std::memset(out, 'x', sizeof out);
+        EXPECT_EQ(c.call(f.get(), id, values, out, &length, statuses, &found), c.code) << c.what;
+        EXPECT_THAT(calfmt_last_error_message(), HasSubstr(c.message)) << c.what;
+        EXPECT_EQ(out[0], 'x') << c.what << ": nothing written";
+    }
+    EXPECT_STREQ(calfmt_error_name(CALFMT_E_WIDTH), "CALFMT_E_WIDTH");
+}
+
+TEST(LibcalfmtErrors, OpeningFailsWithWhatWasWrong) {
+    const struct {
+        const char *module_dir;
+        const char *locale;
+        calfmt_error code;
+        const char *message;
+    } cases[] = {
+        {"/nonexistent/modules", nullptr, CALFMT_E_NO_MODULES, "no calbasic.so in /nonexistent/modules"},
+        {nullptr, "zz_QQ", CALFMT_E_LOCALE, "zz_QQ"},
+        {nullptr, "ru_RU", CALFMT_E_LOCALE, "beyond Latin-1"},
+    };
+    int found_any = 0;  // where *out points before the call: it must come back NULL
+    for (const auto &c : cases) {
+        const calfmt_options options{sizeof(calfmt_options), c.module_dir ? c.module_dir : module_dir(), c.locale, nullptr};
+        calfmt_formatter *f = reinterpret_cast<calfmt_formatter *>(&found_any);
+        EXPECT_EQ(calfmt_open(&options, &f), c.code) << c.message;
+        EXPECT_EQ(f, nullptr);
+        EXPECT_THAT(calfmt_last_error_message(), HasSubstr(c.message));
+    }
+    // A message belongs to the thread whose call failed.
+    std::thread([] { EXPECT_STREQ(calfmt_last_error_message(), ""); }).join();
+}
+
+// Each formatter's hosts take entries of a fixed pool; past it, open says so,
+// and a closed formatter's entries serve the next.
+TEST(LibcalfmtErrors, TooManyFormattersAtOnceIsAnErrorUntilOneCloses) {
+    std::vector<Formatter> open_ones;
+    const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr};
+    calfmt_error e = CALFMT_OK;
+    while (e == CALFMT_OK && open_ones.size() < 100) {
+        calfmt_formatter *f = nullptr;
+        e = calfmt_open(&options, &f);
+        if (f != nullptr) open_ones.emplace_back(f);
+    }
+    EXPECT_EQ(e, CALFMT_E_LIMIT);
+    EXPECT_THAT(calfmt_last_error_message(), HasSubstr("too many formatters open at once"));
+    EXPECT_GE(open_ones.size(), 8u);
+    open_ones.pop_back();
+    calfmt_formatter *again = nullptr;
+    EXPECT_EQ(calfmt_open(&options, &again), CALFMT_OK) << calfmt_last_error_message();
+    calfmt_close(again);
+}
+
+TEST(LibcalfmtErrors, TheHeaderCompilesAsC11) {
+    EXPECT_EQ(calfmt_c11_format_count(), 66);
+    EXPECT_STREQ(calfmt_c11_error_name(), "CALFMT_E_WIDTH");
+}
+
+// ---- Concurrency ----
+
+// The stand-alone names (slots 10, 27) and the names inside dates (33,
+// DTWKDATX) at once; Finnish inflects its names inside a date, German does not.
+TEST(LibcalfmtThreads, EightThreadsOnOneFormatterEqualOneThread) {
+    for (const char *locale : {"de_DE", "fi_FI"}) {
+        const Formatter f = open(locale);
+        ASSERT_TRUE(f);
+        const char *formats[] = {"10", "27", "33", "DTWKDATX"};
+        std::vector<std::vector<double>> values;
+        std::vector<std::vector<Field>> want;
+        for (const char *format : formats) {
+            const int id = id_of(f.get(), format);
+            values.push_back(values_for(info_of(f.get(), id)));
+            want.push_back(render_column(f.get(), id, 0, values.back()));
+        }
+        constexpr int kThreads = 8, kRounds = 40;
+        std::vector<int> mismatches(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < kRounds; ++round) {
+                    const size_t k = static_cast<size_t>(t + round) % 4;
+                    mismatches[static_cast<size_t>(t)] +=
+                        render_column(f.get(), id_of(f.get(), formats[k]), 0, values[k]) != want[k];
+                }
+            });
+        }
+        for (std::thread &t : threads) t.join();
+        for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[static_cast<size_t>(t)], 0) << locale << " thread " << t;
+    }
+}
+
+TEST(LibcalfmtThreads, FormattersWithDifferentNamesRenderAtOnce) {
+    const struct {
+        const char *locale;
+        const char *missing;
+        const char *slot27;
+        const char *slot37;
+        const char *dtwkdatx;
+    } cases[] = {
+        {"", nullptr, "September", "26 September 2024", "Thursday, 26 September 2024"},
+        {"de_DE", "-", "September", "26 September 2024", "Donnerstag, 26 September 2024"},
+        {"fi_FI", "?", "syyskuu", "26 syyskuuta 2024", "torstaina, 26 syyskuuta 2024"},
+    };
+    std::vector<Formatter> formatters;
+    for (const auto &c : cases) formatters.push_back(open(c.locale, c.missing));
+    const double day = day_of(2024, 9, 26);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < formatters.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const calfmt_formatter *f = formatters[i].get();
+            for (int round = 0; round < 300; ++round) {
+                EXPECT_EQ(render(f, id_of(f, "27"), 0, day).text.find(cases[i].slot27) != std::string::npos, true);
+                ASSERT_THAT(render(f, id_of(f, "37"), 0, day).text, HasSubstr(cases[i].slot37)) << cases[i].locale;
+                ASSERT_THAT(render(f, id_of(f, "DTWKDATX"), 0, day * 86400).text, HasSubstr(cases[i].dtwkdatx));
+                ASSERT_EQ(right(render(f, id_of(f, "3"), 0, kNaN).text),
+                          std::string(9, ' ') + (cases[i].missing ? cases[i].missing : "."));
+            }
+        });
+    }
+    for (std::thread &t : threads) t.join();
+}
+
+// Formatters opened and closed in turn while another stays open: each later
+// one renders with its own names and missing text, never a closed one's.
+TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
+    const Formatter english = open();
+    const struct {
+        const char *locale;
+        const char *missing;
+        const char *slot27;
+    } turns[] = {{"fi_FI", "?", "syyskuu"}, {"de_DE", "-", "September"}, {"es_ES", "~", "septiembre"},
+                 {"fi_FI", "!", "syyskuu"}};
+    const double day = day_of(2024, 9, 26);
+    for (const auto &turn : turns) {
+        const Formatter f = open(turn.locale, turn.missing);
+        ASSERT_TRUE(f);
+        const std::string month = render(f.get(), id_of(f.get(), "27"), 0, day).text;
+        EXPECT_EQ(month.substr(month.find_first_not_of(' ')), turn.slot27) << turn.locale;
+        EXPECT_EQ(render(f.get(), id_of(f.get(), "33"), 0, kNaN).text.back(), turn.missing[0]) << turn.locale;
+    }
+    EXPECT_THAT(render(english.get(), id_of(english.get(), "27"), 0, day).text, HasSubstr("September"));
+    EXPECT_EQ(render(english.get(), id_of(english.get(), "33"), 0, kNaN).text.back(), '.');
+}
+
+}  // namespace
+}  // namespace calfmt::test
