@@ -38,12 +38,15 @@ std::vector<Damage> file_damages() {
 INSTANTIATE_TEST_SUITE_P(SomeDamages, CliDamagedModuleTest, ::testing::ValuesIn(file_damages()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(CliModulesTest, OtherFormatsStillRenderBesideADamagedCalbasic) {
+// calfmt binds every module before it renders: a damaged calbasic stops a
+// timestamp format's run too, said once with the file, never a crash.
+TEST(CliModulesTest, ADamagedCalbasicStopsEveryRunWithItsName) {
     const ModuleFolder folder;
     folder.damage_calbasic(write([] { return cut(module_bytes("calbasic"), 5000); }));
     const Outcome r = calfmt({"--modules", folder.dir().string(), "-f", "DTDATE", "2024-03-07T13:00:00"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "07MAR24\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("calbasic.so: cut short"), std::string::npos) << r.err;
 }
 
 }  // namespace
