@@ -33,7 +33,8 @@ typedef enum calfmt_error {
     CALFMT_E_WIDTH = 7,      /* a width outside the format's bounds */
     CALFMT_E_VALUES = 8,     /* rendered, but some values could not be shown in full: see the statuses */
     CALFMT_E_MEMORY = 9,
-    CALFMT_E_THREADS = 10    /* worker threads could not be started */
+    CALFMT_E_THREADS = 10,   /* worker threads could not be started */
+    CALFMT_E_LIMIT = 11      /* too many formatters open at once */
 } calfmt_error;
 
 /* Per-value outcome of a render: the routine's status (ST_OK ... from
@@ -80,7 +81,8 @@ calfmt_error calfmt_find_format(const calfmt_formatter *formatter, const char *t
 calfmt_error calfmt_format_info_of(const calfmt_formatter *formatter, int id, calfmt_format_info *info);
 
 /* Bytes one field of `width` may take in the output: the width, or twice it
- * when the locale's names reach beyond ASCII (fields are UTF-8). */
+ * when the locale's names reach beyond ASCII (fields are UTF-8). For width 0
+ * ask with the format's default_width. */
 size_t calfmt_field_bytes(const calfmt_formatter *formatter, int32_t width);
 
 /* One value. width 0: the format's default width. Writes the field (not

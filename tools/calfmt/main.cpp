@@ -15,8 +15,7 @@
 #include "batch.h"
 #include "error_report.h"
 #include "formats.h"
-#include "host.h"
-#include "names.h"
+#include "formatter.h"
 #include "operands.h"
 #include "options.h"
 #include "output_file.h"
@@ -217,32 +216,22 @@ int run(const Options &o) {
     check_usage(o);
     const InputKind kind = input_kind(o.input);
 
-    std::string looked;
-    const std::string dir = find_module_dir(o.modules, looked);
-    if (dir.empty()) {
-        std::fprintf(stderr, "calfmt: cannot find the modules: %s\n", looked.c_str());
+    FormatterSettings settings;
+    settings.module_dir = o.modules;
+    settings.module_dir_name = "--modules";
+    settings.locale = o.locale;
+    settings.missing = o.missing;
+    settings.warn = [](const std::string &text) { std::fprintf(stderr, "calfmt: warning: %s\n", text.c_str()); };
+    std::optional<Formatter> formatter;
+    try {
+        formatter.emplace(settings);
+    } catch (const FormatterError &e) {
+        // An unknown locale is a usage error; modules or ICU that cannot be had are not.
+        if (e.code == CALFMT_E_LOCALE) usage_error(e.what());
+        std::fprintf(stderr, "calfmt: %s\n", e.what());
         return 1;
     }
-    host::Host kernel;  // the production host: its services answer straight away
-    if (o.missing) kernel.set_missing_text(*o.missing);
-    LocaleNames names(kernel);
-    if (!o.locale.empty()) {
-        std::string message;
-        switch (names.load(o.locale, message)) {
-        case LocaleNames::Load::ok: break;
-        case LocaleNames::Load::unknown: usage_error(message);
-        case LocaleNames::Load::unavailable:
-            std::fprintf(stderr, "calfmt: %s\n", message.c_str());
-            return 1;
-        }
-    }
-    Modules modules(kernel, dir);
-    // Every mode needs calbasic; one that cannot be loaded is said once, up front.
-    if (const std::string &error = modules.load_error("calbasic"); !error.empty()) {
-        std::fprintf(stderr, "calfmt: %s\n", error.c_str());
-        return 1;
-    }
-    const View view{modules, names};
+    const View view{*formatter};
     std::optional<OutputFile> output;
 
     if (o.list || o.all || o.widths) {
@@ -260,17 +249,16 @@ int run(const Options &o) {
     }
 
     const FormatInfo &format = format_named(o.format);
-    names.use_for(format);
-    const int32_t width = o.width ? *o.width : names.default_width(format, modules);
+    const int32_t width = o.width ? *o.width : formatter->default_width(format);
     check_bounds(o, format, width);
-    if (o.width) names.warn_collisions(format, modules, width);
+    if (o.width) formatter->warn_collisions(format, width);
     std::string why;
-    const calfmt_routine routine = modules.routine(format, why);
+    const calfmt_routine routine = formatter->routine(format, why);
     if (routine == nullptr) {
         std::fprintf(stderr, "calfmt: %s: %s\n", std::string(format.name).c_str(), why.c_str());
         return 1;
     }
-    Renderer renderer(routine, width, o.decimals, !o.no_validate, names.utf8());
+    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->utf8());
     renderer.set_trim(o.trim);
     const bool batch = batch_options(o);
     if (classify_operands(o.operands, batch, kind, format.unit) == Operands::values) {

@@ -41,7 +41,7 @@ struct Field {
 Field render_at(View view, const FormatInfo &format, const std::string &value_text, InputKind kind, int32_t width) {
     Field f;
     std::string why;
-    const calfmt_routine routine = view.modules.routine(format, why);
+    const calfmt_routine routine = view.formatter.routine(format, why);
     if (routine == nullptr) {
         f.text = why;
         return f;
@@ -51,8 +51,7 @@ Field render_at(View view, const FormatInfo &format, const std::string &value_te
         f.text = "cannot read \"" + value_text + "\"";
         return f;
     }
-    view.names.use_for(format);
-    const Renderer renderer(routine, width, 0, true, view.names.utf8());
+    const Renderer renderer(routine, width, 0, true, view.formatter.utf8());
     f.status = renderer.render(value, f.text);
     f.shown = true;
     return f;
@@ -110,7 +109,7 @@ std::string list_text(View view, bool json, Shortfalls &shortfalls) {
         appendf(out, "%4s  %-30s %-7s %-8s %7s  %s\n", "slot", "format", "width", "decimals", "default",
                 "example (2024-03-07 12:30)");
     for (const FormatInfo &format : host::kFormats) {
-        const int32_t width = view.names.default_width(format, view.modules);
+        const int32_t width = view.formatter.default_width(format);
         const Field f = render_at(view, format, kExample, InputKind::day_numbers, width);
         if (!f.shown) shortfalls.add(f.text, format.name);
         if (json) {
@@ -144,7 +143,7 @@ std::string all_text(View view, const std::string &text, InputKind kind, Shortfa
     std::string out;
     appendf(out, "%4s  %-30s %5s  %s\n", "slot", "format", "width", text.c_str());
     for (const FormatInfo &format : host::kFormats) {
-        const int32_t width = view.names.default_width(format, view.modules);
+        const int32_t width = view.formatter.default_width(format);
         const Field f = render_at(view, format, text, kind, width);
         if (const std::string why = shortfall(f, width); !why.empty()) shortfalls.add(why, format.name);
         const std::string name(format.name);

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "formats.h"
-#include "names.h"
+#include "formatter.h"
 #include "values.h"
 
 namespace calfmt::cli {
 
 struct View {
-    Modules &modules;
-    LocaleNames &names;  // the names, and the default widths they call for
+    Formatter &formatter;  // the routines, the names and the default widths they call for
 };
 
 // The fields a table could not show in full, grouped by why: a reason that

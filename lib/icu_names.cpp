@@ -1,4 +1,6 @@
-#include "locale.h"
+#include "icu_names.h"
+
+#include "code_place.h"
 
 #include <dlfcn.h>
 
@@ -14,11 +16,11 @@ namespace fs = std::filesystem;
 using NamesFn = bool (*)(const char *locale, host::LocaleTexts *format, host::LocaleTexts *standalone,
                         std::string *error);
 
-// Beside calfmt (the build tree), then where an install puts it.
+// Beside calfmt or libcalfmt (the build tree), then where an install puts it.
 std::vector<fs::path> plugin_paths() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error).parent_path();
-    return {self / "calfmt-icu.so", (self / CALFMT_INSTALL_ICU_PLUGIN_FROM_BIN).lexically_normal()};
+    const CodePlace &self = code_place();
+    return {self.dir / "calfmt-icu.so",
+            self.install_path(CALFMT_INSTALL_ICU_PLUGIN_FROM_BIN, CALFMT_INSTALL_ICU_PLUGIN_FROM_LIB)};
 }
 
 std::string listed(const std::vector<fs::path> &paths) {
@@ -38,13 +40,13 @@ NamesFn load_plugin() {
     for (const fs::path &path : paths) {
         if (!fs::is_regular_file(path, error)) continue;
         void *plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (plugin == nullptr) throw IcuUnavailable(std::string("--locale needs ICU, which did not load: ") + dlerror());
+        if (plugin == nullptr) throw IcuUnavailable(std::string("names other than English need ICU, which did not load: ") + dlerror());
         const auto names_of = reinterpret_cast<NamesFn>(dlsym(plugin, "calfmt_icu_names"));
         if (names_of == nullptr)
-            throw IcuUnavailable("--locale needs ICU: " + path.string() + " is not the plugin of this calfmt");
+            throw IcuUnavailable("names other than English need ICU: " + path.string() + " is not the plugin of this calfmt");
         return names_of;
     }
-    throw IcuUnavailable("--locale needs ICU's plugin calfmt-icu.so, which is not at " + listed(paths));
+    throw IcuUnavailable("names other than English need ICU's plugin calfmt-icu.so, which is not at " + listed(paths));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "locale.h"
+#include "icu_names.h"
 #include "statuses.h"
 
 namespace calfmt::cli {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -13,10 +14,17 @@
 
 namespace calfmt::cli {
 
+// What the names have to say about a format (a text cut at every width, two
+// names that show alike), for the caller to pass on; null: nothing is said.
+using Warn = std::function<void(const std::string &)>;
+
+// The names live in the hosts the routines are bound to (the stand-alone
+// ones in a host of their own when they differ); these functions are handed
+// the host and routine of the format and leave the host's names as they were.
 class LocaleNames {
 public:
     // English until a locale is loaded.
-    explicit LocaleNames(host::Host &kernel);
+    LocaleNames();
 
     enum class Load {
         ok,
@@ -26,20 +34,26 @@ public:
     // Loads an ICU locale's names; `message` says what went wrong.
     Load load(const std::string &locale, std::string &message);
 
-    // Hands the host the names `format` shows: the stand-alone forms for the
-    // weekday-name and month-name slots, the forms inside a date for the others.
-    void use_for(const FormatInfo &format);
+    // The names `format` shows: the stand-alone forms for the weekday-name
+    // and month-name slots, the forms inside a date for the others.
+    const host::LocaleTexts &texts_for(const FormatInfo &format) const;
+    static bool standalone(const FormatInfo &format);
+    const host::LocaleTexts &format_texts() const { return format_texts_; }
+    const host::LocaleTexts &standalone_texts() const { return standalone_texts_; }
+    // The stand-alone forms differ from those inside a date: they need a host of their own.
+    bool distinct_standalone() const;
 
     // The narrowest width, from the catalogue's default on, at which every
     // date with a four-digit year shows its full text in `format` with these
     // names, capped at the format's maximum; the catalogue's default for the
-    // built-in names. Says once on stderr when even the maximum cannot hold
-    // a text, and warns as warn_collisions does at the width it returns.
-    int32_t default_width(const FormatInfo &format, Modules &modules);
+    // built-in names or without a routine. Warns once when even the maximum
+    // cannot hold a text, and as warn_collisions does at the width it returns.
+    int32_t default_width(const FormatInfo &format, host::Host &kernel, calfmt_routine routine, const Warn &warn);
 
     // Warns once per format when two months or two weekdays show the same
     // text in `format` at `width` (French June and July as "JUI").
-    void warn_collisions(const FormatInfo &format, Modules &modules, int32_t width);
+    void warn_collisions(const FormatInfo &format, host::Host &kernel, calfmt_routine routine, int32_t width,
+                         const Warn &warn);
 
     // The names are Latin-1 beyond ASCII: fields are widened to UTF-8 on the way out.
     bool utf8() const { return utf8_; }
@@ -47,10 +61,8 @@ public:
     const std::string &locale() const { return locale_; }
 
 private:
-    const host::LocaleTexts &texts_for(const FormatInfo &format) const;
-    int32_t search_width(const FormatInfo &format, calfmt_routine routine);
+    int32_t search_width(const FormatInfo &format, host::Host &kernel, calfmt_routine routine, const Warn &warn);
 
-    host::Host &kernel_;
     std::string locale_;   // empty: English
     host::LocaleTexts format_texts_;
     host::LocaleTexts standalone_texts_;

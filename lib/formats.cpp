@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include "code_place.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,12 +27,6 @@ bool holds_modules(const fs::path &dir) {
     return !dir.empty() && fs::is_regular_file(dir / "calbasic.so", error);
 }
 
-fs::path executable_dir() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path();
-}
-
 }  // namespace
 
 const FormatInfo *find_format(std::string_view text) {
@@ -46,21 +42,24 @@ const FormatInfo *find_format(std::string_view text) {
     return nullptr;
 }
 
-std::string find_module_dir(const std::string &option, std::string &looked) {
+std::string find_module_dir(const std::string &option, const std::string &option_name, std::string &looked) {
     if (!option.empty()) {
-        looked = "no calbasic.so in " + option + " (--modules)";
+        looked = "no calbasic.so in " + option + " (" + option_name + ")";
         return holds_modules(option) ? option : std::string();
     }
     if (const char *env = std::getenv("CALFMT_MODULES"); env != nullptr && *env != '\0') {
         looked = "no calbasic.so in " + std::string(env) + " ($CALFMT_MODULES)";
         return holds_modules(env) ? std::string(env) : std::string();
     }
-    const fs::path self = executable_dir();
+    const CodePlace &self = code_place();
     const struct {
-        const char *where;
+        std::string where;
         fs::path dir;
-    } places[] = {{"beside calfmt", self},
-                  {"in the install tree", self / CALFMT_INSTALL_MODULE_DIR_FROM_BIN},
+    } places[] = {{"beside " + self.name, self.dir},
+                  {"in the install tree",
+                   self.dir.empty() ? fs::path()
+                                    : self.install_path(CALFMT_INSTALL_MODULE_DIR_FROM_BIN,
+                                                        CALFMT_INSTALL_MODULE_DIR_FROM_LIB)},
                   {"in the build tree", fs::path(CALFMT_BUILD_MODULE_DIR)}};
     looked = "no calbasic.so";
     for (const auto &place : places) {
@@ -70,7 +69,7 @@ std::string find_module_dir(const std::string &option, std::string &looked) {
         looked += std::string(&place == &places[0] ? " " : &place == &places[2] ? " or " : ", ") + place.where +
                   " (" + (error ? place.dir : shown).string() + ")";
     }
-    looked += "; give --modules DIR or set CALFMT_MODULES";
+    looked += "; give " + option_name + " or set CALFMT_MODULES";
     return {};
 }
 
@@ -79,17 +78,18 @@ Modules::Bound &Modules::bound(std::string_view name) {
     if (found != modules_.end()) return found->second;
     Bound &b = modules_[std::string(name)];
     try {
-        b.module = std::make_unique<host::Module>(dir_ + "/" + std::string(name) + ".so");
-        b.module->bind(kernel_);
+        b.module = std::make_unique<ModuleCopy>(dir_ + "/" + std::string(name) + ".so");
+        host::Module &module = b.module->module();
+        module.bind(kernel_);
         if (name == "calbasic") {
-            const calfmt_routine_table *table = b.module->routine_table();
+            const calfmt_routine_table *table = module.routine_table();
             if (table == nullptr) {
                 b.error = "calbasic handed over no routine table";
             } else {
                 b.routines.assign(table->slot, table->slot + CALFMT_BASIC_SLOTS);
             }
         } else {
-            const auto *list = static_cast<const calfmt_routine_list *>(b.module->call_entry(CALFMT_REQUEST_ROUTINES));
+            const auto *list = static_cast<const calfmt_routine_list *>(module.call_entry(CALFMT_REQUEST_ROUTINES));
             if (list == nullptr || list->routine[0] == nullptr) {
                 b.error = "module " + std::string(name) + " offers no routine";
             } else {

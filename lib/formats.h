@@ -13,6 +13,7 @@
 #include "format_catalog.h"
 #include "host.h"
 #include "loader.h"
+#include "module_copies.h"
 
 namespace calfmt::cli {
 
@@ -23,13 +24,15 @@ using host::FormatInfo;
 // when nothing matches.
 const FormatInfo *find_format(std::string_view text);
 
-// The directory that holds the three modules: `option` when given, else
-// $CALFMT_MODULES, else beside the calfmt executable, else the install
-// tree's module directory, else the build tree's. Empty when none holds
-// calbasic.so; `looked` then says where calfmt looked, for the message.
-std::string find_module_dir(const std::string &option, std::string &looked);
+// The directory that holds the three modules: `option` when given (called
+// `option_name` in the message), else $CALFMT_MODULES, else beside calfmt or
+// libcalfmt, else the install tree's module directory, else the build
+// tree's. Empty when none holds calbasic.so; `looked` then says where it
+// was looked for, for the message.
+std::string find_module_dir(const std::string &option, const std::string &option_name, std::string &looked);
 
-// The modules, loaded and bound on first use, and the routine of every format.
+// The modules, loaded and bound on first use, and the routine of every
+// format. Not for concurrent first uses: bind up front what threads will use.
 class Modules {
 public:
     Modules(host::Host &kernel, std::string dir) : kernel_(kernel), dir_(std::move(dir)) {}
@@ -42,7 +45,7 @@ public:
 
 private:
     struct Bound {
-        std::unique_ptr<host::Module> module;
+        std::unique_ptr<ModuleCopy> module;
         std::vector<calfmt_routine> routines;  // calbasic: slots 1..64; others: their one routine
         std::string error;
     };

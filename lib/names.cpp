@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "locale.h"
+#include "icu_names.h"
 #include "renderer.h"
 
 namespace calfmt::cli {
@@ -118,8 +118,8 @@ std::string name_list(const std::vector<std::size_t> &which, const std::array<st
 
 }  // namespace
 
-LocaleNames::LocaleNames(host::Host &kernel)
-    : kernel_(kernel), format_texts_(host::english_texts()), standalone_texts_(host::english_texts()) {}
+LocaleNames::LocaleNames()
+    : format_texts_(host::english_texts()), standalone_texts_(host::english_texts()) {}
 
 LocaleNames::Load LocaleNames::load(const std::string &locale, std::string &message) {
     IcuNames names;
@@ -138,30 +138,36 @@ LocaleNames::Load LocaleNames::load(const std::string &locale, std::string &mess
     utf8_ = !is_ascii(format_texts_) || !is_ascii(standalone_texts_);
     widths_.clear();
     checked_.clear();
-    kernel_.set_locale(format_texts_);
     return Load::ok;
 }
 
-const host::LocaleTexts &LocaleNames::texts_for(const FormatInfo &format) const {
-    // A weekday or month name shown on its own takes its stand-alone form.
-    const bool standalone = format.module == "calbasic" && (format.slot == 10 || format.slot == 27);
-    return standalone ? standalone_texts_ : format_texts_;
+// A weekday or month name shown on its own takes its stand-alone form.
+bool LocaleNames::standalone(const FormatInfo &format) {
+    return format.module == "calbasic" && (format.slot == 10 || format.slot == 27);
 }
 
-void LocaleNames::use_for(const FormatInfo &format) { kernel_.set_locale(texts_for(format)); }
+const host::LocaleTexts &LocaleNames::texts_for(const FormatInfo &format) const {
+    return standalone(format) ? standalone_texts_ : format_texts_;
+}
 
-int32_t LocaleNames::default_width(const FormatInfo &format, Modules &modules) {
+bool LocaleNames::distinct_standalone() const {
+    return format_texts_.month_names != standalone_texts_.month_names ||
+           format_texts_.month_abbrevs != standalone_texts_.month_abbrevs ||
+           format_texts_.weekday_names != standalone_texts_.weekday_names;
+}
+
+int32_t LocaleNames::default_width(const FormatInfo &format, host::Host &kernel, calfmt_routine routine,
+                                   const Warn &warn) {
     // The catalogue's defaults are the built-in names' own.
     if (english()) return format.default_width;
     if (const auto found = widths_.find(&format); found != widths_.end()) return found->second;
     int32_t width = format.default_width;
-    std::string why;
-    if (const calfmt_routine routine = modules.routine(format, why); routine != nullptr) {
-        width = search_width(format, routine);
-        use_for(format);
+    if (routine != nullptr) {
+        width = search_width(format, kernel, routine, warn);
+        kernel.set_locale(texts_for(format));
     }
     widths_[&format] = width;
-    warn_collisions(format, modules, width);
+    warn_collisions(format, kernel, routine, width, warn);
     return width;
 }
 
@@ -169,13 +175,14 @@ int32_t LocaleNames::default_width(const FormatInfo &format, Modules &modules) {
 // date's text changes in a wider field; where that is the default itself,
 // down from it while that still holds. A format whose default is its
 // widest, or whose text the names do not touch, keeps its default.
-int32_t LocaleNames::search_width(const FormatInfo &format, calfmt_routine routine) {
+int32_t LocaleNames::search_width(const FormatInfo &format, host::Host &kernel, calfmt_routine routine,
+                                  const Warn &warn) {
     const int32_t first = format.default_width;
     if (first >= format.max_width) return first;
     Probe probe(routine, format);
-    kernel_.set_locale(blotted(texts_for(format)));
+    kernel.set_locale(blotted(texts_for(format)));
     const std::vector<std::string> blotted_texts = probe.sample(first);
-    use_for(format);
+    kernel.set_locale(texts_for(format));
     std::vector<std::vector<std::string>> texts{probe.sample(first)};
     if (texts[0] == blotted_texts) return first;
 
@@ -200,11 +207,10 @@ int32_t LocaleNames::search_width(const FormatInfo &format, calfmt_routine routi
     const std::vector<std::string> &longest_texts = texts[static_cast<std::size_t>(width - first)];
     const std::string &longest = *std::max_element(longest_texts.begin(), longest_texts.end(),
                                                    [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
-    std::fprintf(stderr,
-                 "calfmt: warning: in %s, %s needs a width of %s%d to show \"%s\" whole, beyond its widest (%d): such "
-                 "texts are cut\n",
-                 locale_.c_str(), std::string(format.name).c_str(), width + 2 >= kSearchLimit ? "over " : "", width,
-                 utf8_of(longest).c_str(), format.max_width);
+    if (warn)
+        warn("in " + locale_ + ", " + std::string(format.name) + " needs a width of " +
+             (width + 2 >= kSearchLimit ? "over " : "") + std::to_string(width) + " to show \"" + utf8_of(longest) +
+             "\" whole, beyond its widest (" + std::to_string(format.max_width) + "): such texts are cut");
     return format.max_width;
 }
 
@@ -213,11 +219,9 @@ int32_t LocaleNames::search_width(const FormatInfo &format, calfmt_routine routi
 // would show that name. Two names whose texts come out the same collide; the
 // characters that show them are the ones that change when the names are
 // blotted out.
-void LocaleNames::warn_collisions(const FormatInfo &format, Modules &modules, int32_t width) {
-    if (english() || !checked_.insert(&format).second) return;
-    std::string why;
-    const calfmt_routine routine = modules.routine(format, why);
-    if (routine == nullptr) return;
+void LocaleNames::warn_collisions(const FormatInfo &format, host::Host &kernel, calfmt_routine routine,
+                                  int32_t width, const Warn &warn) {
+    if (english() || !warn || routine == nullptr || !checked_.insert(&format).second) return;
     Probe probe(routine, format);
     const host::LocaleTexts &base = texts_for(format);
     const host::LocaleTexts &english = host::english_texts();
@@ -228,10 +232,10 @@ void LocaleNames::warn_collisions(const FormatInfo &format, Modules &modules, in
         for (std::size_t k = 0; k < n; ++k) {
             host::LocaleTexts texts = base;
             (texts.*member).fill((base.*member)[k]);
-            kernel_.set_locale(texts);
+            kernel.set_locale(texts);
             shown_texts[k] = probe.text(width, kProbeDay, false);
             (texts.*member).fill(std::string((base.*member)[k].size(), '\x7f'));
-            kernel_.set_locale(texts);
+            kernel.set_locale(texts);
             const std::string blotted_text = probe.text(width, kProbeDay, false);
             for (std::size_t i = 0; i < shown_texts[k].size() && i < blotted_text.size(); ++i)
                 if (shown_texts[k][i] != blotted_text[i]) shown[k].push_back(shown_texts[k][i]);
@@ -246,15 +250,14 @@ void LocaleNames::warn_collisions(const FormatInfo &format, Modules &modules, in
                 reported[j] = true;
             }
             if (same.size() < 2) continue;
-            std::fprintf(stderr, "calfmt: warning: in %s, %s %s show as \"%s\" in %s\n", locale_.c_str(),
-                         name_list(same, english_names).c_str(), same.size() == 2 ? "both" : "all",
-                         utf8_of(shown[k]).c_str(), std::string(format.name).c_str());
+            warn("in " + locale_ + ", " + name_list(same, english_names) + (same.size() == 2 ? " both" : " all") +
+                 " show as \"" + utf8_of(shown[k]) + "\" in " + std::string(format.name));
         }
     };
     check(&host::LocaleTexts::month_abbrevs, english.month_names);
     check(&host::LocaleTexts::month_names, english.month_names);
     check(&host::LocaleTexts::weekday_names, english.weekday_names);
-    use_for(format);
+    kernel.set_locale(texts_for(format));
 }
 
 }  // namespace calfmt::cli

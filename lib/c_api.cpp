@@ -1,0 +1,282 @@
+// The C API over Formatter: every call catches what the C++ below throws and
+// turns it into a code and this thread's message.
+#include <calfmt/libcalfmt.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "field.h"
+#include "formatter.h"
+#include "statuses.h"
+
+#define CALFMT_EXPORT extern "C" __attribute__((visibility("default")))
+
+using calfmt::cli::FieldWriter;
+using calfmt::cli::FormatInfo;
+using calfmt::cli::Formatter;
+using calfmt::cli::FormatterError;
+using calfmt::cli::FormatterSettings;
+
+namespace {
+
+constexpr int kFormatCount = static_cast<int>(std::size(calfmt::host::kFormats));
+
+// Below this many values per thread, starting a thread costs more than it saves.
+constexpr std::size_t kValuesPerThread = 16384;
+constexpr int kMaxThreads = 256;
+
+thread_local std::string t_message;
+
+calfmt_error fail(calfmt_error code, std::string message) {
+    t_message = std::move(message);
+    return code;
+}
+
+// What a formatter knows of each format, found at open: afterwards read only.
+struct Entry {
+    calfmt_routine routine = nullptr;
+    std::string why;  // why there is no routine
+    int32_t default_width = 0;
+};
+
+std::string bounds_text(const FormatInfo &format) {
+    return std::to_string(format.min_width) + ".." + std::to_string(format.max_width);
+}
+
+template <class Fn>
+calfmt_error guarded(Fn &&fn) {
+    try {
+        return fn();
+    } catch (const FormatterError &e) {
+        return fail(e.code, e.what());
+    } catch (const std::bad_alloc &) {
+        return fail(CALFMT_E_MEMORY, "out of memory");
+    } catch (const std::exception &e) {
+        return fail(CALFMT_E_MODULE, e.what());
+    }
+}
+
+}  // namespace
+
+struct calfmt_formatter {
+    std::unique_ptr<Formatter> formatter;
+    std::array<Entry, kFormatCount> entries;
+
+    // The format's writer at `width` (0: its default), or an error.
+    calfmt_error writer(int format, int32_t width, FieldWriter &out) const {
+        if (format < 0 || format >= kFormatCount)
+            return fail(CALFMT_E_FORMAT, "no format with id " + std::to_string(format) + " (0.." +
+                                             std::to_string(kFormatCount - 1) + ")");
+        const FormatInfo &info = calfmt::host::kFormats[format];
+        const Entry &entry = entries[static_cast<std::size_t>(format)];
+        if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
+        if (width == 0) width = entry.default_width;
+        if (width < info.min_width || width > info.max_width)
+            return fail(CALFMT_E_WIDTH, "width " + std::to_string(width) + " is outside the bounds of " +
+                                            std::string(info.name) + " (" + bounds_text(info) + ")");
+        out = FieldWriter(entry.routine, width, formatter->utf8());
+        return CALFMT_OK;
+    }
+};
+
+CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_formatter **out) {
+    if (out == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_open: out is NULL");
+    *out = nullptr;
+    calfmt_options o{sizeof(calfmt_options), nullptr, nullptr, nullptr};
+    if (options != nullptr) {
+        if (options->size < sizeof(size_t))
+            return fail(CALFMT_E_ARGUMENT, "calfmt_open: options.size is " + std::to_string(options->size) +
+                                               "; set it to sizeof(calfmt_options)");
+        std::memcpy(&o, options, std::min(options->size, sizeof o));
+    }
+    return guarded([&] {
+        FormatterSettings settings;
+        settings.module_dir = o.module_dir != nullptr ? o.module_dir : "";
+        settings.locale = o.locale != nullptr ? o.locale : "";
+        if (o.missing != nullptr) settings.missing = o.missing;
+        auto f = std::make_unique<calfmt_formatter>();
+        f->formatter = std::make_unique<Formatter>(settings);
+        f->formatter->prepare_all();
+        for (int id = 0; id < kFormatCount; ++id) {
+            const FormatInfo &info = calfmt::host::kFormats[id];
+            Entry &entry = f->entries[static_cast<std::size_t>(id)];
+            entry.routine = f->formatter->routine(info, entry.why);
+            entry.default_width = f->formatter->default_width(info);
+        }
+        *out = f.release();
+        return CALFMT_OK;
+    });
+}
+
+CALFMT_EXPORT void calfmt_close(calfmt_formatter *formatter) { delete formatter; }
+
+CALFMT_EXPORT const char *calfmt_last_error_message(void) { return t_message.c_str(); }
+
+CALFMT_EXPORT const char *calfmt_error_name(calfmt_error error) {
+    switch (error) {
+    case CALFMT_OK: return "CALFMT_OK";
+    case CALFMT_E_ARGUMENT: return "CALFMT_E_ARGUMENT";
+    case CALFMT_E_NO_MODULES: return "CALFMT_E_NO_MODULES";
+    case CALFMT_E_MODULE: return "CALFMT_E_MODULE";
+    case CALFMT_E_LOCALE: return "CALFMT_E_LOCALE";
+    case CALFMT_E_NO_ICU: return "CALFMT_E_NO_ICU";
+    case CALFMT_E_FORMAT: return "CALFMT_E_FORMAT";
+    case CALFMT_E_WIDTH: return "CALFMT_E_WIDTH";
+    case CALFMT_E_VALUES: return "CALFMT_E_VALUES";
+    case CALFMT_E_MEMORY: return "CALFMT_E_MEMORY";
+    case CALFMT_E_THREADS: return "CALFMT_E_THREADS";
+    case CALFMT_E_LIMIT: return "CALFMT_E_LIMIT";
+    }
+    return "CALFMT_E_UNKNOWN";
+}
+
+CALFMT_EXPORT const char *calfmt_status_name(uint32_t status) {
+    if (status == CALFMT_DOES_NOT_FIT) return "CALFMT_DOES_NOT_FIT";
+    thread_local std::string name;
+    try {
+        name = calfmt::host::status_name(status);
+    } catch (...) {
+        return "";
+    }
+    return name.c_str();
+}
+
+CALFMT_EXPORT int calfmt_format_count(void) { return kFormatCount; }
+
+CALFMT_EXPORT calfmt_error calfmt_find_format(const calfmt_formatter *formatter, const char *text, int *id) {
+    if (formatter == nullptr || text == nullptr || id == nullptr)
+        return fail(CALFMT_E_ARGUMENT, "calfmt_find_format: a NULL argument");
+    return guarded([&] {
+        const FormatInfo *format = calfmt::cli::find_format(text);
+        if (format == nullptr)
+            return fail(CALFMT_E_FORMAT, "no format \"" + std::string(text) +
+                                             "\" (a slot 1..64, a routine name, DTWKDATX or DTDATE)");
+        *id = static_cast<int>(format - calfmt::host::kFormats);
+        return CALFMT_OK;
+    });
+}
+
+CALFMT_EXPORT calfmt_error calfmt_format_info_of(const calfmt_formatter *formatter, int id,
+                                                 calfmt_format_info *info) {
+    if (formatter == nullptr || info == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_format_info_of: a NULL argument");
+    if (id < 0 || id >= kFormatCount)
+        return fail(CALFMT_E_FORMAT, "no format with id " + std::to_string(id) + " (0.." +
+                                         std::to_string(kFormatCount - 1) + ")");
+    const FormatInfo &f = calfmt::host::kFormats[id];
+    // The catalogue's views are of literals, so their data are terminated.
+    *info = calfmt_format_info{id,
+                               f.slot,
+                               f.module.data(),
+                               f.name.data(),
+                               f.min_width,
+                               f.max_width,
+                               f.max_decimals,
+                               formatter->entries[static_cast<std::size_t>(id)].default_width,
+                               f.unit == calfmt::host::ValueUnit::days ? CALFMT_DAYS : CALFMT_SECONDS};
+    return CALFMT_OK;
+}
+
+CALFMT_EXPORT size_t calfmt_field_bytes(const calfmt_formatter *formatter, int32_t width) {
+    if (formatter == nullptr || width <= 0) return 0;
+    const auto w = static_cast<size_t>(width);
+    return formatter->formatter->utf8() ? 2 * w : w;
+}
+
+CALFMT_EXPORT calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_t width, double value,
+                                         char *out, size_t out_size, size_t *length, uint32_t *status) {
+    if (formatter == nullptr || out == nullptr || length == nullptr || status == nullptr)
+        return fail(CALFMT_E_ARGUMENT, "calfmt_render: a NULL argument");
+    FieldWriter writer(nullptr, 0, false);
+    if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
+    if (out_size < writer.field_bytes())
+        return fail(CALFMT_E_ARGUMENT, "calfmt_render: out_size " + std::to_string(out_size) + " is below the " +
+                                           std::to_string(writer.field_bytes()) + " bytes a field may take");
+    calfmt_status s;
+    *length = writer.write(value, out, s);
+    *status = s;
+    if (s != ST_OK) return fail(CALFMT_E_VALUES, "the value could not be shown in full: " + std::string(calfmt_status_name(s)));
+    return CALFMT_OK;
+}
+
+namespace {
+
+// Values [begin, end) of a column; returns how many failed.
+size_t render_part(const FieldWriter &writer, const double *values, size_t begin, size_t end, char *out,
+                   size_t stride, uint32_t *statuses) {
+    size_t failed = 0;
+    for (size_t i = begin; i < end; ++i) {
+        char *field = out + i * stride;
+        calfmt_status s;
+        const size_t n = writer.write(values[i], field, s);
+        if (n < stride) std::memset(field + n, ' ', stride - n);
+        if (statuses != nullptr) statuses[i] = s;
+        failed += s != ST_OK;
+    }
+    return failed;
+}
+
+}  // namespace
+
+CALFMT_EXPORT calfmt_error calfmt_render_column(const calfmt_formatter *formatter, int format, int32_t width,
+                                                const double *values, size_t n, char *out, size_t stride,
+                                                uint32_t *statuses, int threads, size_t *failed) {
+    if (failed != nullptr) *failed = 0;
+    if (formatter == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: formatter is NULL");
+    if (threads < 0) return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: threads is " + std::to_string(threads));
+    FieldWriter writer(nullptr, 0, false);
+    if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
+    if (stride < writer.field_bytes())
+        return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: stride " + std::to_string(stride) + " is below the " +
+                                           std::to_string(writer.field_bytes()) + " bytes a field may take");
+    if (n == 0) return CALFMT_OK;
+    if (values == nullptr || out == nullptr)
+        return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: values or out is NULL");
+    if (stride > std::numeric_limits<size_t>::max() / n)
+        return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: n * stride is beyond the address space");
+
+    const size_t parts = std::clamp<size_t>(std::min<size_t>(static_cast<size_t>(std::min(threads, kMaxThreads)),
+                                                             n / kValuesPerThread),
+                                            1, kMaxThreads);
+    size_t total = 0;
+    if (parts == 1) {
+        total = render_part(writer, values, 0, n, out, stride, statuses);
+    } else {
+        // Contiguous parts; the calling thread takes the first.
+        std::vector<size_t> part_failed(parts, 0);
+        std::vector<std::thread> workers;
+        try {
+            workers.reserve(parts - 1);
+        } catch (const std::bad_alloc &) {
+            return fail(CALFMT_E_MEMORY, "out of memory");
+        }
+        auto bound = [&](size_t k) { return n / parts * k + std::min(k, n % parts); };
+        calfmt_error error = CALFMT_OK;
+        for (size_t k = 1; k < parts; ++k) {
+            try {
+                workers.emplace_back([&, k] {
+                    part_failed[k] = render_part(writer, values, bound(k), bound(k + 1), out, stride, statuses);
+                });
+            } catch (const std::system_error &e) {
+                error = fail(CALFMT_E_THREADS, std::string("calfmt_render_column: a worker thread did not start: ") +
+                                                   e.what());
+                break;
+            }
+        }
+        if (error == CALFMT_OK) part_failed[0] = render_part(writer, values, 0, bound(1), out, stride, statuses);
+        for (std::thread &w : workers) w.join();
+        if (error != CALFMT_OK) return error;
+        for (size_t f : part_failed) total += f;
+    }
+    if (failed != nullptr) *failed = total;
+    if (total > 0)
+        return fail(CALFMT_E_VALUES, std::to_string(total) + " of " + std::to_string(n) +
+                                         " values could not be shown in full (see the statuses)");
+    return CALFMT_OK;
+}

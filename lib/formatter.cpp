@@ -1,0 +1,67 @@
+#include "formatter.h"
+
+#include <new>
+
+namespace calfmt::cli {
+
+Formatter::Formatter(const FormatterSettings &settings) : warn_(settings.warn) {
+    std::string looked;
+    dir_ = find_module_dir(settings.module_dir, settings.module_dir_name, looked);
+    if (dir_.empty()) throw FormatterError(CALFMT_E_NO_MODULES, "cannot find the modules: " + looked);
+    if (!settings.locale.empty()) {
+        std::string message;
+        switch (names_.load(settings.locale, message)) {
+        case LocaleNames::Load::ok: break;
+        case LocaleNames::Load::unknown: throw FormatterError(CALFMT_E_LOCALE, message);
+        case LocaleNames::Load::unavailable: throw FormatterError(CALFMT_E_NO_ICU, message);
+        }
+    }
+    try {
+        main_ = std::make_unique<Bound>(dir_);
+        main_->kernel.host().set_locale(names_.format_texts());
+        if (settings.missing) main_->kernel.host().set_missing_text(*settings.missing);
+        if (names_.distinct_standalone()) {
+            standalone_ = std::make_unique<Bound>(dir_);
+            standalone_->kernel.host().set_locale(names_.standalone_texts());
+            if (settings.missing) standalone_->kernel.host().set_missing_text(*settings.missing);
+        }
+    } catch (const PoolExhausted &e) {
+        throw FormatterError(CALFMT_E_LIMIT, e.what());
+    } catch (const std::bad_alloc &) {
+        throw FormatterError(CALFMT_E_MEMORY, "out of memory");
+    }
+    // Every use needs calbasic; one that cannot be loaded is said up front.
+    for (Bound *b : {main_.get(), standalone_.get()}) {
+        if (b == nullptr) continue;
+        if (const std::string &error = b->modules.load_error("calbasic"); !error.empty())
+            throw FormatterError(CALFMT_E_MODULE, error);
+    }
+}
+
+Formatter::~Formatter() = default;
+
+Formatter::Bound &Formatter::bound_for(const FormatInfo &format) {
+    return standalone_ && LocaleNames::standalone(format) ? *standalone_ : *main_;
+}
+
+calfmt_routine Formatter::routine(const FormatInfo &format, std::string &why) {
+    return bound_for(format).modules.routine(format, why);
+}
+
+int32_t Formatter::default_width(const FormatInfo &format) {
+    std::string why;
+    const calfmt_routine r = routine(format, why);
+    return names_.default_width(format, bound_for(format).kernel.host(), r, warn_);
+}
+
+void Formatter::warn_collisions(const FormatInfo &format, int32_t width) {
+    std::string why;
+    const calfmt_routine r = routine(format, why);
+    names_.warn_collisions(format, bound_for(format).kernel.host(), r, width, warn_);
+}
+
+void Formatter::prepare_all() {
+    for (const FormatInfo &format : host::kFormats) (void)default_width(format);
+}
+
+}  // namespace calfmt::cli
