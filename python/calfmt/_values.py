@@ -43,6 +43,14 @@ def _missing_objects():
     return tuple(found)
 
 
+def _native(flat, dtype=None):
+    """`flat` as the render reads it: contiguous, aligned and in the machine's
+    byte order (arrays from a buffer or a pickle may be none of these), copied
+    only when it is not."""
+    dtype = np.dtype(dtype or flat.dtype).newbyteorder("=")
+    return np.require(flat, dtype=dtype, requirements=["C", "A"])
+
+
 def _datetime64_ticks(flat):
     unit, count = np.datetime_data(flat.dtype)
     if unit not in _TICKS_PER_DAY:
@@ -50,8 +58,7 @@ def _datetime64_ticks(flat):
         # a few hours of 1970 and lose nothing a date shows as nanoseconds.
         unit, count = ("ns", 1) if unit in ("fs", "as") else ("D", 1)
         flat = flat.astype(f"M8[{unit}]")
-    flat = np.ascontiguousarray(flat.astype(flat.dtype.newbyteorder("="), copy=False))
-    return Prepared("ticks", flat, _TICKS_PER_DAY[unit], count)
+    return Prepared("ticks", _native(flat), _TICKS_PER_DAY[unit], count)
 
 
 def _other_object(unit):
@@ -94,11 +101,10 @@ def prepare(array, unit):
     if kind == "M":
         return _datetime64_ticks(flat)
     if kind in "iuf":
-        return Prepared("doubles", np.ascontiguousarray(flat, dtype=np.float64))
+        return Prepared("doubles", _native(flat, np.float64))
     if kind in "SU":
-        flat = np.ascontiguousarray(flat.astype(flat.dtype.newbyteorder("="), copy=False))
-        return Prepared("bytes" if kind == "S" else "ucs4", flat)
+        return Prepared("bytes" if kind == "S" else "ucs4", _native(flat))
     if kind == "O":
-        return _objects(np.ascontiguousarray(flat), unit)
+        return _objects(_native(flat), unit)
     what = {"b": "booleans", "m": "durations (timedelta64)", "c": "complex numbers"}.get(kind, f"dtype {array.dtype}")
     raise TypeError(f"calfmt cannot format {what}: give dates, date-times, ISO texts or numbers")

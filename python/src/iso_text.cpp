@@ -82,6 +82,12 @@ int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
     return era * 146097 + doe - 719468 + 3653;  // 719468: 0000-03-01 to 1970; 3653: 1960 to 1970
 }
 
+double seconds_in_day(double day, double seconds) {
+    double value = day * kDaySeconds + seconds;
+    while (std::floor(value / kDaySeconds) > day) value = std::nextafter(value, -HUGE_VAL);
+    return value;
+}
+
 bool read_text_value(const char *text, size_t size, calfmt_unit unit, double &value) {
     std::string_view s(text, size);
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -93,7 +99,7 @@ bool read_text_value(const char *text, size_t size, calfmt_unit unit, double &va
     if (s.size() >= 10 && is_digit(s[0]) && (s[4] == '-' || (s.size() > 5 && s[5] == '-'))) {
         double days, seconds;
         if (!read_iso(s, days, seconds)) return false;
-        value = unit == CALFMT_SECONDS ? days * kDaySeconds + seconds : days;
+        value = unit == CALFMT_SECONDS ? seconds_in_day(days, seconds) : days;
         return true;
     }
     if (s[0] == '+') s.remove_prefix(1);

@@ -47,7 +47,7 @@ void check_source(const py::array &values, Source::Kind kind) {
     const py::dtype dtype = values.dtype();
     const bool native = dtype.attr("isnative").cast<bool>();
     if (values.ndim() != 1 || dtype.kind() != want || !native || !(values.flags() & py::array::c_style) ||
-        !(values.flags() & py::array::aligned) || (want == 'f' && dtype.itemsize() != 8) ||
+        !(values.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_) || (want == 'f' && dtype.itemsize() != 8) ||
         (want == 'M' && dtype.itemsize() != 8))
         throw std::invalid_argument("render takes a contiguous, aligned, native 1-D array of its source kind");
 }

@@ -28,11 +28,9 @@ double from_date(PyObject *object, calfmt_unit unit) {
                                                             static_cast<unsigned>(PyDateTime_GET_MONTH(object)),
                                                             static_cast<unsigned>(PyDateTime_GET_DAY(object))));
     if (unit == CALFMT_DAYS) return days;
-    double seconds = days * 86400.0;
-    if (PyDateTime_Check(object))
-        seconds += PyDateTime_DATE_GET_HOUR(object) * 3600.0 + PyDateTime_DATE_GET_MINUTE(object) * 60.0 +
-                   PyDateTime_DATE_GET_SECOND(object) + PyDateTime_DATE_GET_MICROSECOND(object) / 1e6;
-    return seconds;
+    if (!PyDateTime_Check(object)) return days * 86400.0;
+    return seconds_in_day(days, PyDateTime_DATE_GET_HOUR(object) * 3600.0 + PyDateTime_DATE_GET_MINUTE(object) * 60.0 +
+                                    PyDateTime_DATE_GET_SECOND(object) + PyDateTime_DATE_GET_MICROSECOND(object) / 1e6);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ double from_ticks(Wide ticks, int64_t ticks_per_day, calfmt_unit unit) {
     const double seconds = ticks_per_day >= 86400
         ? static_cast<double>(in_day) / static_cast<double>(ticks_per_day / 86400)
         : static_cast<double>(in_day * (86400 / ticks_per_day));
-    return days * 86400.0 + seconds;
+    return seconds_in_day(days, seconds);
 }
 
 void read_ticks(const Source &source, size_t begin, size_t n, double *out) {

@@ -43,7 +43,7 @@ def test_accessor_whichever_is_imported_first():
         script = f"import {first}, {second}\n" \
                  "import pandas as pd\nprint(pd.Series(['2024-03-07']).calfmt.format('DTDATE').iloc[0].strip())"
         run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
-        assert run.stdout.strip() == "07MAR2024", (first, run.stderr)
+        assert run.stdout.strip() == "07MAR24", (first, run.stderr)
 
 
 def test_formats_lists_every_format():

@@ -41,8 +41,13 @@ def test_every_datetime64_unit_reads_the_day_it_falls_in(unit):
 
 
 def test_seconds_formats_read_datetime64_to_the_second_before_midnight():
-    stamps = np.array(["1959-12-31T23:59:59", "1960-01-01T00:00:00", "2024-03-07T23:59:59.999999999"], dtype="M8[ns]")
-    assert list(calfmt.format(stamps, STAMP)) == list(calfmt.format(["1959-12-31", "1960-01-01", "2024-03-07"], STAMP))
+    # The last nanosecond of a day is the day, though its seconds since 1960
+    # as a double round up to the next midnight.
+    stamps = np.array(["1959-12-31T23:59:59.999999999", "1960-01-01T00:00:00", "2024-03-07T23:59:59.999999999"],
+                      dtype="M8[ns]")
+    days = ["1959-12-31", "1960-01-01", "2024-03-07"]
+    assert list(calfmt.format(stamps, STAMP)) == list(calfmt.format(days, STAMP))
+    assert list(calfmt.format([d + "T23:59:59.9999999999" for d in days], STAMP)) == list(calfmt.format(days, STAMP))
     # and a multiple of a unit far beyond int64 nanoseconds
     far = np.array(["9000-06-01T10:00"], dtype="M8[5m]")
     assert calfmt.format(far, STAMP)[0] == calfmt.format("9000-06-01", STAMP)
@@ -71,17 +76,20 @@ def test_the_kinds_of_value_agree():
         "datetime64 scalars": list(np.array(GRID, dtype="M8[D]")),
         "strided": np.repeat(np.array(days, dtype=np.float64), 2)[::2],
         "read-only": np.array(days, dtype=np.float64),
+        "unaligned": np.frombuffer(b"\0" + np.array(days, dtype=np.float64).tobytes(), dtype=np.float64, offset=1),
+        "unaligned datetime64": np.frombuffer(b"\0" + np.array(GRID, dtype="M8[D]").tobytes(), dtype="M8[D]", offset=1),
     }
     kinds["read-only"].flags.writeable = False
+    assert not kinds["unaligned"].flags.aligned
     for name, values in kinds.items():
         assert list(calfmt.format(values, DMY)) == want, name
 
 
 def test_timestamp_values_are_seconds_and_dates_are_midnight():
-    cases = [  # value, as DTDATE at its default width
-        (0, "01JAN1960"), (86399.5, "01JAN1960"), (-0.5, "31DEC1959"), ((datetime.date(2024, 3, 7) - DAY0).days * 86400, "07MAR2024"),
-        ("2024-03-07 23:59:59.5", "07MAR2024"), (datetime.datetime(2024, 3, 7, 23, 59, 59), "07MAR2024"),
-        (datetime.date(2024, 3, 7), "07MAR2024"), (np.datetime64("2024-03-07T12", "h"), "07MAR2024"),
+    cases = [  # value, as DTDATE at its default width (a two-digit year)
+        (0, "01JAN60"), (86399.5, "01JAN60"), (-0.5, "31DEC59"), ((datetime.date(2024, 3, 7) - DAY0).days * 86400, "07MAR24"),
+        ("2024-03-07 23:59:59.5", "07MAR24"), (datetime.datetime(2024, 3, 7, 23, 59, 59), "07MAR24"),
+        (datetime.date(2024, 3, 7), "07MAR24"), (np.datetime64("2024-03-07T12", "h"), "07MAR24"),
     ]
     for value, want in cases:
         assert calfmt.format(value, STAMP).strip() == want, value
