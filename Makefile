@@ -10,16 +10,18 @@ CMAKE      ?= cmake
 CTEST      ?= ctest
 PREFIX     ?= /usr/local
 # Debian packages the build and the tests need (all on a fresh machine of this kind);
-# the benchmarks add their peers ({fmt}, date, gawk) and python3 for the reports.
+# the benchmarks add their peers ({fmt}, date, gawk) and python3 for the reports;
+# the Python package needs Debian's python3 with numpy, pandas, Dask and pybind11.
 PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
               libcli11-dev nlohmann-json3-dev libicu-dev pkgconf \
-              libfmt-dev libhowardhinnant-date-dev python3 gawk
+              libfmt-dev libhowardhinnant-date-dev python3 gawk \
+              python3-dev python3-numpy python3-pandas python3-dask python3-distributed pybind11-dev python3-pytest
 # Benchmark runs: medians of this many repetitions, interleaved at random so a
 # drift in the machine's speed touches every benchmark alike.
 BENCH_REPS ?= 5
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch fuzz clean
+.PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python fuzz clean
 
 all: build
 
@@ -147,6 +149,15 @@ BATCH_LARGE  ?= 10000000
 bench-batch: build
 	python3 bench/batch.py $(BUILD)/tools/calfmt $(BUILD)/bench/batch --values $(BATCH_VALUES) \
 	  --large $(BATCH_LARGE) --markdown $(BUILD)/bench/batch.md
+
+# calfmt.format on 1 and 10 million values against pandas' .dt.strftime, a
+# strftime loop and numpy's datetime_as_string, outputs compared first; time
+# and peak memory, one thread and PYTHON_THREADS. The interpreter is the one
+# the package was built for.
+PYTHON_THREADS ?= 8
+bench-python: build
+	$$(sed -n 's/^Python_EXECUTABLE:[A-Z]*=//p' $(BUILD)/CMakeCache.txt) bench/python_bench.py $(BUILD)/python \
+	  --values $(BATCH_VALUES) --large $(BATCH_LARGE) --threads $(PYTHON_THREADS) --markdown $(BUILD)/bench/python.md
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain

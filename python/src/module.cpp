@@ -4,12 +4,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "formatter.h"
 #include "objects.h"
 #include "render.h"
+#include "object_column.h"
 
 namespace py = pybind11;
 using namespace calfmt::python;
@@ -52,32 +54,6 @@ void check_source(const py::array &values, Source::Kind kind) {
         throw std::invalid_argument("render takes a contiguous, aligned, native 1-D array of its source kind");
 }
 
-// Python str objects for rendered fields of `stride` bytes, `chars` characters each.
-py::array to_objects(const std::vector<char> &fields, size_t size, size_t stride, size_t chars) {
-    py::array result(py::dtype("O"), static_cast<py::ssize_t>(size));
-    auto **items = static_cast<PyObject **>(result.mutable_data());
-    std::vector<uint32_t> wide(chars);
-    for (size_t i = 0; i < size; ++i) {
-        const char *field = fields.data() + i * stride;
-        bool ascii = true;
-        for (size_t k = 0; k < chars && ascii; ++k) ascii = static_cast<unsigned char>(field[k]) < 0x80;
-        PyObject *text;
-        if (ascii) {
-            text = PyUnicode_New(static_cast<Py_ssize_t>(chars), 127);
-            if (text) std::memcpy(PyUnicode_DATA(text), field, chars);
-        } else {
-            widen_field(field, stride, wide.data(), chars);
-            size_t length = chars;
-            while (length > 0 && wide[length - 1] == 0) --length;
-            text = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, wide.data(), static_cast<Py_ssize_t>(length));
-        }
-        if (!text) throw py::error_already_set();
-        Py_XDECREF(items[i]);
-        items[i] = text;
-    }
-    return result;
-}
-
 // Renders `values` (a 1-D array of the source kind) into a new array: 'S'
 // fields of field_bytes(width) bytes, 'U' fields of width characters or 'O'
 // str objects. Returns (array, failed mask or None, failed count, first
@@ -117,7 +93,11 @@ py::tuple render_values(const Formatter &formatter, int format, int32_t width, c
         mask = failed;
     }
     py::array out;
-    std::vector<char> fields;
+    RenderOutcome outcome;
+    if (output == "O") {
+        out = render_object_column(job, outcome);
+        return py::make_tuple(out, mask, outcome.failed, outcome.first_index, outcome.first_status);
+    }
     if (output == "S") {
         out = py::array(py::dtype("S" + std::to_string(job.stride)), size);
         job.out = out.mutable_data();
@@ -125,18 +105,13 @@ py::tuple render_values(const Formatter &formatter, int format, int32_t width, c
         out = py::array(py::dtype("U" + std::to_string(width)), size);
         job.output = RenderJob::Output::ucs4;
         job.out = out.mutable_data();
-    } else if (output == "O") {
-        fields.resize(job.source.size * job.stride);
-        job.out = fields.data();
     } else {
         throw std::invalid_argument("unknown output " + output);
     }
-    RenderOutcome outcome;
     {
         py::gil_scoped_release unlocked;
         outcome = render(job);
     }
-    if (output == "O") out = to_objects(fields, job.source.size, job.stride, static_cast<size_t>(width));
     return py::make_tuple(out, mask, outcome.failed, outcome.first_index, outcome.first_status);
 }
 

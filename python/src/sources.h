@@ -34,6 +34,15 @@ struct Source {
 // for a text that is no value (its double is NaN) and 0 otherwise.
 void read_values(const Source &source, size_t begin, size_t n, double *out, unsigned char *unreadable);
 
+// Values [begin, begin + n) of `source` as a source of their own.
+inline Source slice(const Source &source, size_t begin, size_t n) {
+    Source part = source;
+    part.data = static_cast<const char *>(source.data) + begin * source.item_size;
+    part.size = n;
+    if (source.unreadable) part.unreadable = source.unreadable + begin;
+    return part;
+}
+
 // The doubles of a source that holds them already, or nullptr.
 inline const double *doubles_of(const Source &source, size_t begin) {
     return source.kind == Source::Kind::doubles ? static_cast<const double *>(source.data) + begin : nullptr;

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""calfmt.format against pandas' .dt.strftime, a Python strftime loop and
+numpy's datetime_as_string.
+
+    python_bench.py PACKAGE_DIR [--values N] [--large M] [--threads T] [--reps R] [--markdown OUT.md]
+
+PACKAGE_DIR holds the calfmt package (build/python). N and M random dates
+from 1900 to 2099 as datetime64[ns] (a pandas Series and a numpy array);
+every contender's output is compared with calfmt's before anything is timed.
+Times are the best of R runs in this process; peak memory is what one run
+adds to a fresh process's peak resident set (the input built first).
+"""
+import argparse
+import os
+import resource
+import subprocess
+import sys
+import time
+
+import numpy as np
+
+DMY, ISO = "day_month_year_slash", "year_month_day_dash"
+# name: (what, runs at the large size too)
+CASES = {
+    "calfmt dd/mm/yyyy -> Series": ("calfmt.format(series, DMY)", True),
+    "pandas .dt.strftime dd/mm/yyyy": ("series.dt.strftime('%d/%m/%Y')", True),
+    "strftime loop dd/mm/yyyy": ("[d.strftime('%d/%m/%Y') for d in dates]", False),
+    "calfmt ISO -> Series": ("calfmt.format(series, ISO)", True),
+    "pandas .dt.strftime ISO": ("series.dt.strftime('%Y-%m-%d')", True),
+    "calfmt ISO -> numpy str": ("calfmt.format(array, ISO)", True),
+    "numpy datetime_as_string": ("np.datetime_as_string(array, unit='D')", True),
+    "calfmt ISO -> numpy str, T threads": ("calfmt.format(array, ISO, threads=THREADS)", True),
+    "calfmt ISO -> Series, T threads": ("calfmt.format(series, ISO, threads=THREADS)", True),
+}
+
+
+def inputs(n):
+    import pandas as pd
+
+    rng = np.random.default_rng(1)
+    array = (np.datetime64("1900-01-01", "D") + rng.integers(0, 73049, n)).astype("M8[ns]")
+    series = pd.Series(array)
+    return {"array": array, "series": series}
+
+
+def namespace(n, threads):
+    import calfmt
+    import pandas as pd
+
+    space = {"calfmt": calfmt, "np": np, "pd": pd, "DMY": DMY, "ISO": ISO, "THREADS": threads}
+    space.update(inputs(n))
+    return space
+
+
+def run(expression, space):
+    if "dates" in expression and "dates" not in space:
+        space["dates"] = space["series"].dt.date.tolist()  # the loop's input, built outside its time
+    return eval(expression, space)
+
+
+def as_list(result):
+    return result.tolist() if hasattr(result, "tolist") else list(result)
+
+
+def check(n, threads):
+    """Every contender writes what calfmt writes, value for value."""
+    space = namespace(n, threads)
+    for name, (expression, _) in CASES.items():
+        got = as_list(run(expression, space))
+        reference = as_list(run("calfmt.format(series, DMY)" if "dd/mm" in name else "calfmt.format(series, ISO)",
+                                space))
+        if got != reference:
+            first = next(i for i, (a, b) in enumerate(zip(got, reference)) if a != b)
+            sys.exit(f"{name}: value {first} is {got[first]!r}, calfmt wrote {reference[first]!r}")
+
+
+def best_time(expression, space, reps):
+    best = float("inf")
+    for _ in range(reps):
+        start = time.perf_counter()
+        run(expression, space)
+        best = min(best, time.perf_counter() - start)
+    return best
+
+
+def peak_memory(package, expression, n, threads):
+    """MiB one run adds to a fresh process's peak resident set."""
+    code = ("import resource, sys; sys.path.insert(0, sys.argv[1]); sys.argv = sys.argv[:1] + sys.argv[2:];"
+            "import python_bench as b; s = b.namespace(int(sys.argv[2]), int(sys.argv[3])); "
+            "e = sys.argv[1]; b.run('dates' if 'dates' in e else '0', s) if 'dates' in e else None; "
+            "before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss; b.run(e, s); "
+            "print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)")
+    code = code.replace("b.run('dates' if 'dates' in e else '0', s) if 'dates' in e else None",
+                        "s.__setitem__('dates', s['series'].dt.date.tolist()) if 'dates' in e else None")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join([package, os.environ.get("PYTHONPATH", "")]))
+    out = subprocess.run([sys.executable, "-c", code, os.path.dirname(os.path.abspath(__file__)), expression,
+                          str(n), str(threads)], env=env, capture_output=True, text=True, check=True)
+    return int(out.stdout.strip()) / 1024
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("package")
+    parser.add_argument("--values", type=int, default=1_000_000)
+    parser.add_argument("--large", type=int, default=10_000_000)
+    parser.add_argument("--threads", type=int, default=8)
+    parser.add_argument("--reps", type=int, default=3)
+    parser.add_argument("--markdown")
+    args = parser.parse_args()
+    sys.path.insert(0, args.package)
+    import calfmt
+    import pandas as pd
+
+    print(f"calfmt from {os.path.dirname(calfmt.__file__)}; Python {sys.version.split()[0]}, numpy {np.__version__}, "
+          f"pandas {pd.__version__}; {os.cpu_count()} cores", flush=True)
+    check(10_000, args.threads)
+    rows = []
+    for n in (args.values, args.large):
+        space = namespace(n, args.threads)
+        times = {}
+        for name, (expression, large) in CASES.items():
+            if n == args.large and not large:
+                continue
+            times[name] = best_time(expression, space, args.reps if n == args.values else max(1, args.reps - 1))
+            memory = peak_memory(args.package, expression, n, args.threads)
+            label = name.replace("T threads", f"{args.threads} threads")
+            rows.append((n, label, times[name], memory))
+            print(f"{n:>10,} {label:<40} {times[name]:8.3f} s {times[name] / n * 1e9:8.1f} ns/value "
+                  f"{memory:8.0f} MiB", flush=True)
+        for ours, theirs in (("calfmt dd/mm/yyyy -> Series", "pandas .dt.strftime dd/mm/yyyy"),
+                             ("calfmt ISO -> Series", "pandas .dt.strftime ISO"),
+                             ("calfmt ISO -> numpy str", "numpy datetime_as_string"),
+                             ("calfmt dd/mm/yyyy -> Series", "strftime loop dd/mm/yyyy"),
+                             ("calfmt ISO -> numpy str, T threads", "calfmt ISO -> numpy str"),
+                             ("calfmt ISO -> Series, T threads", "calfmt ISO -> Series")):
+            if ours in times and theirs in times:
+                label = f"{ours} vs {theirs}".replace("T threads", f"{args.threads} threads")
+                rows.append((n, label, times[theirs] / times[ours], None))
+                print(f"{n:>10,} {label:<70} {times[theirs] / times[ours]:7.1f}x", flush=True)
+    if args.markdown:
+        with open(args.markdown, "w") as out:
+            out.write("| values | case | time (s) or speed-up | peak memory added (MiB) |\n|---:|---|---:|---:|\n")
+            for n, label, value, memory in rows:
+                shown = f"{value:.1f}x" if memory is None else f"{value:.3f}"
+                out.write(f"| {n:,} | {label} | {shown} | {'' if memory is None else f'{memory:.0f}'} |\n")
+
+
+if __name__ == "__main__":
+    main()
