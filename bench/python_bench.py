@@ -8,11 +8,10 @@ PACKAGE_DIR holds the calfmt package (build/python). N and M random dates
 from 1900 to 2099 as datetime64[ns] (a pandas Series and a numpy array);
 every contender's output is compared with calfmt's before anything is timed.
 Times are the best of R runs in this process; peak memory is what one run
-adds to a fresh process's peak resident set (the input built first).
+adds to the resident set of a fresh process that built the input first.
 """
 import argparse
 import os
-import resource
 import subprocess
 import sys
 import time
@@ -83,19 +82,31 @@ def best_time(expression, space, reps):
     return best
 
 
+def status_mib(field):
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1]) / 1024
+    raise KeyError(field)
+
+
+def child(expression, n, threads):
+    """Prints the MiB one run of `expression` adds to this process's peak
+    resident set over what it held just before."""
+    space = namespace(n, threads)
+    if "dates" in expression:
+        space["dates"] = space["series"].dt.date.tolist()
+    with open("/proc/self/clear_refs", "w") as clear:
+        clear.write("5")  # the peak starts again from the present resident set
+    before = status_mib("VmRSS")
+    run(expression, space)
+    print(status_mib("VmHWM") - before)
+
+
 def peak_memory(package, expression, n, threads):
-    """MiB one run adds to a fresh process's peak resident set."""
-    code = ("import resource, sys; sys.path.insert(0, sys.argv[1]); sys.argv = sys.argv[:1] + sys.argv[2:];"
-            "import python_bench as b; s = b.namespace(int(sys.argv[2]), int(sys.argv[3])); "
-            "e = sys.argv[1]; b.run('dates' if 'dates' in e else '0', s) if 'dates' in e else None; "
-            "before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss; b.run(e, s); "
-            "print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)")
-    code = code.replace("b.run('dates' if 'dates' in e else '0', s) if 'dates' in e else None",
-                        "s.__setitem__('dates', s['series'].dt.date.tolist()) if 'dates' in e else None")
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join([package, os.environ.get("PYTHONPATH", "")]))
-    out = subprocess.run([sys.executable, "-c", code, os.path.dirname(os.path.abspath(__file__)), expression,
-                          str(n), str(threads)], env=env, capture_output=True, text=True, check=True)
-    return int(out.stdout.strip()) / 1024
+    out = subprocess.run([sys.executable, os.path.abspath(__file__), package, "--child", expression, "--values", str(n),
+                          "--threads", str(threads)], capture_output=True, text=True, check=True)
+    return max(0.0, float(out.stdout.strip()))
 
 
 def main():
@@ -106,8 +117,11 @@ def main():
     parser.add_argument("--threads", type=int, default=8)
     parser.add_argument("--reps", type=int, default=3)
     parser.add_argument("--markdown")
+    parser.add_argument("--child", help=argparse.SUPPRESS)
     args = parser.parse_args()
     sys.path.insert(0, args.package)
+    if args.child:
+        return child(args.child, args.values, args.threads)
     import calfmt
     import pandas as pd
 

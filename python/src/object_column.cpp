@@ -18,6 +18,7 @@ struct Entry {
     uint64_t key;
     PyObject *object;  // null until the value has been rendered
     uint32_t status;
+    uint32_t uses;     // rows of this block given the object, counted into its references at the block's end
 };
 
 // Distinct values in the order met, found through an open-addressing index
@@ -42,12 +43,23 @@ public:
             mask = index_.size() - 1;
             for (slot = hash(key) & mask; index_[slot] != 0;) slot = (slot + 1) & mask;
         }
-        entries_.push_back(Entry{key, nullptr, 0});
+        entries_.push_back(Entry{key, nullptr, 0, 0});
         index_[slot] = static_cast<uint32_t>(entries_.size());
         added = true;
         return static_cast<uint32_t>(entries_.size() - 1);
     }
     Entry &operator[](uint32_t entry) { return entries_[entry]; }
+
+    // Each object's reference count raised once by the rows that took it:
+    // one write to each distinct object instead of one per row, while the
+    // interpreter's lock is held throughout.
+    void count_uses() {
+        for (Entry &entry : entries_) {
+            if (entry.uses == 0) continue;
+            Py_SET_REFCNT(entry.object, Py_REFCNT(entry.object) + entry.uses);
+            entry.uses = 0;
+        }
+    }
 
 private:
     static uint64_t hash(uint64_t key) {
@@ -91,7 +103,15 @@ py::array render_object_column(const RenderJob &job, RenderOutcome &total) {
     const size_t chars = static_cast<size_t>(job.width);
     py::array result(py::dtype("O"), static_cast<py::ssize_t>(size));
     auto **items = static_cast<PyObject **>(result.mutable_data());
-    for (size_t i = 0; i < size; ++i) Py_CLEAR(items[i]);  // None or nothing, as numpy made it
+    // numpy fills a new object array with None; each row's None is dropped
+    // as the row is written, and None's count lowered once per block.
+    size_t nones = 0;
+    auto take_row = [&](size_t row) {
+        PyObject *old = items[row];
+        items[row] = nullptr;
+        if (old == Py_None) ++nones;
+        else Py_XDECREF(old);
+    };
 
     ValueTable table;
     std::vector<double> values(kBlock);
@@ -129,10 +149,13 @@ py::array render_object_column(const RenderJob &job, RenderOutcome &total) {
             new_statuses.resize(m);
             calfmt_error error;
             size_t failed = 0;
+            // Threads only for a block of mostly new values: starting them
+            // costs more than a few thousand values take.
             {
                 py::gil_scoped_release unlocked;
                 error = calfmt_render_column(job.formatter->get(), job.format, job.width, new_values.data(), m,
-                                             fields.data(), job.stride, new_statuses.data(), job.threads, &failed);
+                                             fields.data(), job.stride, new_statuses.data(),
+                                             m >= kBlock / 2 ? job.threads : 1, &failed);
             }
             check(error);
             for (size_t k = 0; k < m; ++k) {
@@ -142,6 +165,7 @@ py::array render_object_column(const RenderJob &job, RenderOutcome &total) {
                     table[new_slots[k]].object = text;  // the table's reference
                     table[new_slots[k]].status = new_statuses[k];
                 } else {
+                    take_row(begin + new_rows[k]);
                     items[begin + new_rows[k]] = text;
                     row_status[new_rows[k]] = new_statuses[k];
                 }
@@ -152,7 +176,8 @@ py::array render_object_column(const RenderJob &job, RenderOutcome &total) {
             uint32_t status;
             if (slot_of[i] != kNoSlot) {
                 Entry &entry = table[slot_of[i]];
-                Py_INCREF(entry.object);
+                ++entry.uses;
+                take_row(begin + i);
                 items[begin + i] = entry.object;
                 status = entry.status;
             } else {
@@ -166,6 +191,9 @@ py::array render_object_column(const RenderJob &job, RenderOutcome &total) {
             }
             if (job.failed) job.failed[begin + i] = 1;
         }
+        table.count_uses();
+        Py_SET_REFCNT(Py_None, Py_REFCNT(Py_None) - static_cast<Py_ssize_t>(nones));
+        nones = 0;
     }
     return result;
 }

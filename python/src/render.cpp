@@ -80,6 +80,16 @@ RenderOutcome render_range(const RenderJob &job, size_t begin, size_t end, Failu
 
 void widen_field(const char *field, size_t bytes, uint32_t *out, size_t chars) {
     const auto *p = reinterpret_cast<const unsigned char *>(field);
+    // The common case: the field's first `chars` bytes are ASCII, one
+    // character each (a loop the compiler widens in vector registers).
+    if (chars <= bytes) {
+        unsigned char high = 0;
+        for (size_t k = 0; k < chars; ++k) high |= p[k];
+        if (high < 0x80) {
+            for (size_t k = 0; k < chars; ++k) out[k] = p[k];
+            return;
+        }
+    }
     const unsigned char *end = p + bytes;
     size_t written = 0;
     while (written < chars && p < end) {
