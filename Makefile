@@ -156,7 +156,8 @@ bench-batch: build
 # the package was built for.
 PYTHON_THREADS ?= 8
 bench-python: build
-	$$(sed -n 's/^Python_EXECUTABLE:[A-Z]*=//p' $(BUILD)/CMakeCache.txt) bench/python_bench.py $(BUILD)/python \
+	@mkdir -p $(BUILD)/bench
+	$$(sed -n 's/^CALFMT_PYTHON_USED:INTERNAL=//p' $(BUILD)/CMakeCache.txt) bench/python_bench.py $(BUILD)/python \
 	  --values $(BATCH_VALUES) --large $(BATCH_LARGE) --threads $(PYTHON_THREADS) --markdown $(BUILD)/bench/python.md
 
 clean:

@@ -7,7 +7,8 @@ numpy's datetime_as_string.
 PACKAGE_DIR holds the calfmt package (build/python). N and M random dates
 from 1900 to 2099 as datetime64[ns] (a pandas Series and a numpy array);
 every contender's output is compared with calfmt's before anything is timed.
-Times are the best of R runs in this process; peak memory is what one run
+Times are the best of R rounds in this process, each round running every
+case once; peak memory is what one run
 adds to the resident set of a fresh process that built the input first.
 """
 import argparse
@@ -73,12 +74,15 @@ def check(n, threads):
             sys.exit(f"{name}: value {first} is {got[first]!r}, calfmt wrote {reference[first]!r}")
 
 
-def best_time(expression, space, reps):
-    best = float("inf")
+def best_times(cases, space, reps):
+    """Best of `reps` rounds, every case once per round: a change in the
+    machine's load over the run touches every case alike."""
+    best = {name: float("inf") for name in cases}
     for _ in range(reps):
-        start = time.perf_counter()
-        run(expression, space)
-        best = min(best, time.perf_counter() - start)
+        for name, expression in cases.items():
+            start = time.perf_counter()
+            run(expression, space)
+            best[name] = min(best[name], time.perf_counter() - start)
     return best
 
 
@@ -131,11 +135,9 @@ def main():
     rows = []
     for n in (args.values, args.large):
         space = namespace(n, args.threads)
-        times = {}
-        for name, (expression, large) in CASES.items():
-            if n == args.large and not large:
-                continue
-            times[name] = best_time(expression, space, args.reps if n == args.values else max(1, args.reps - 1))
+        cases = {name: expression for name, (expression, large) in CASES.items() if n == args.values or large}
+        times = best_times(cases, space, args.reps if n == args.values else max(1, args.reps - 1))
+        for name, expression in cases.items():
             memory = peak_memory(args.package, expression, n, args.threads)
             label = name.replace("T threads", f"{args.threads} threads")
             rows.append((n, label, times[name], memory))
