@@ -44,3 +44,22 @@ def test_names_beyond_ascii(fmt):
     for width in (record.min_width, record.default_width, record.max_width):
         same_outputs(fmt, width, grid(record.unit), locale="de_DE")
     assert "MÄR" in calfmt.format(["2024-03-07"], "DTDATE", locale="de_DE")[0]
+
+
+@pytest.mark.parametrize("size", [0, 1, 4095, 4096, 4097, 65535, 65536, 65537, 200001])
+def test_column_sizes_around_the_render_stretches_and_blocks(size):
+    # Distinct values past the first block, repeats after, a failure last.
+    values = np.arange(size, dtype=np.float64) % 70000 - 20000
+    if size:
+        values[-1] = 1e9
+    want = calfmt.format(values, "day_month_year_dash", errors="mask")
+    for threads in (1, 3, 8):
+        shown = calfmt.format(values, "day_month_year_dash", errors="mask", threads=threads)
+        series = calfmt.format(pd.Series(values), "day_month_year_dash", errors="mask", threads=threads)
+        assert shown.data.tolist() == want.data.tolist() and shown.mask.tolist() == want.mask.tolist(), threads
+        assert series.isna().tolist() == want.mask.tolist(), threads
+        assert series.dropna().tolist() == want.compressed().tolist(), threads
+    if size:
+        with pytest.raises(calfmt.CalfmtValueError) as raised:
+            calfmt.format(pd.Series(values), "day_month_year_dash", threads=3)
+        assert (raised.value.index, raised.value.count) == (size - 1, 1)
