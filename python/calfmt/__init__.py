@@ -24,9 +24,24 @@ from . import _calfmt, _values
 __all__ = ["format", "formats", "CalfmtError", "CalfmtValueError"]
 
 
-@functools.lru_cache(maxsize=32)
+# Formatters are kept for the next call with the same settings. The library
+# holds a few dozen sets of names at once (a locale with stand-alone names
+# takes two), so the cache stays well below that, and a formatter refused for
+# the limit (others held by calls still running) is tried again once the
+# cache has let go of its own.
+@functools.lru_cache(maxsize=8)
 def _open(locale, missing, module_dir):
     return _calfmt.Formatter(module_dir, locale, missing)
+
+
+def _open_within_limit(locale, missing, module_dir):
+    try:
+        return _open(locale, missing, module_dir)
+    except CalfmtError as error:
+        if error.status != "CALFMT_E_LIMIT":
+            raise
+        _open.cache_clear()
+        return _open(locale, missing, module_dir)
 
 
 def _formatter(locale, missing):
@@ -37,7 +52,7 @@ def _formatter(locale, missing):
             raise ValueError(f"{name} must not hold a NUL character")
     # The folder the library would read from $CALFMT_MODULES, named here so
     # that a changed folder opens a new formatter.
-    return _open(locale, missing, os.environ.get("CALFMT_MODULES") or None)
+    return _open_within_limit(locale, missing, os.environ.get("CALFMT_MODULES") or None)
 
 
 def _format_id(formatter, fmt):
@@ -57,12 +72,17 @@ def _width(info, width):
     return int(width)
 
 
+# More threads than this gain nothing on any machine calfmt runs on; a larger
+# request is served with this many rather than refused.
+_MAX_THREADS = 256
+
+
 def _threads(threads):
     if threads is None:
         return 1
     if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 1:
         raise ValueError(f"threads must be a positive int or None, not {threads!r}")
-    return int(threads)
+    return int(min(threads, _MAX_THREADS))
 
 
 def _series_values(series):
@@ -122,7 +142,7 @@ def format(values, fmt, width=None, locale=None, missing=None, threads=None, err
     width: the field width; None is the format's default width in `locale`.
     locale: an ICU locale name ("de_DE") for the names; None is English.
     missing: the text a missing value shows at the field's right end (".").
-    threads: render with up to this many threads (None: one).
+    threads: render with up to this many threads (None: one; at most 256).
     errors: "raise" raises CalfmtValueError when a value cannot be shown in
       full (out of range, asterisks, a text that is no date); "mask" returns
       a numpy masked array, or a Series with None, where values failed.

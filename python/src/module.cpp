@@ -121,12 +121,14 @@ PYBIND11_MODULE(_calfmt, m) {
     m.doc() = "libcalfmt for the calfmt package; use the functions of calfmt itself";
     init_objects();
 
-    static py::object error_class = py::module_::import("calfmt._errors").attr("CalfmtError");
+    // Held for the life of the process: a static py::object would be
+    // released after the interpreter has gone.
+    static PyObject *error_class = py::object(py::module_::import("calfmt._errors").attr("CalfmtError")).release().ptr();
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) std::rethrow_exception(thrown);
         } catch (const LibraryError &error) {
-            PyErr_SetObject(error_class.ptr(), py::make_tuple(error.what(), error.name).ptr());
+            PyErr_SetObject(error_class, py::make_tuple(error.what(), error.name).ptr());
         }
     });
 

@@ -42,6 +42,8 @@ def test_values_of_the_wrong_kind_raise_type_error(values, message):
     ({"locale": 7}, TypeError, "locale"),
     ({"missing": "a\0b"}, ValueError, "NUL"),
     ({"threads": 0}, ValueError, "threads"),
+    ({"threads": -1}, ValueError, "threads"),
+    ({"threads": 2.0}, ValueError, "threads"),
     ({"errors": "ignore"}, ValueError, "errors"),
 ])
 def test_bad_options_name_what_was_wrong(options, error, message):
@@ -70,6 +72,11 @@ def test_errors_mask_marks_exactly_the_values_that_failed():
     assert isinstance(shown, np.ma.MaskedArray)
     assert shown.mask.tolist() == [False, True, True, False, False]
     assert shown.data[0] == "2024-03-07" and shown.data[1] == "*" * 10 and shown.data[3] == "         ."
+
+
+def test_many_settings_in_turn_never_run_out_of_formatters():
+    for i in range(80):
+        assert calfmt.format([None], "DTDATE", missing=str(i), locale="fr_FR" if i % 2 else None)[0].strip() == str(i)
 
 
 def test_a_missing_module_folder_is_an_error_naming_it(tmp_path):

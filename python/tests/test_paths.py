@@ -53,7 +53,7 @@ def test_column_sizes_around_the_render_stretches_and_blocks(size):
     if size:
         values[-1] = 1e9
     want = calfmt.format(values, "day_month_year_dash", errors="mask")
-    for threads in (1, 3, 8):
+    for threads in (1, 3, 8, 10**6):
         shown = calfmt.format(values, "day_month_year_dash", errors="mask", threads=threads)
         series = calfmt.format(pd.Series(values), "day_month_year_dash", errors="mask", threads=threads)
         assert shown.data.tolist() == want.data.tolist() and shown.mask.tolist() == want.mask.tolist(), threads
