@@ -32,16 +32,16 @@ class _AfterPandas(importlib.abc.MetaPathFinder):
             return None
         sys.meta_path.remove(self)
         for finder in sys.meta_path:
-            spec = finder.find_spec(name, path, target) if hasattr(finder, "find_spec") else None
-            if spec is not None and spec.loader is not None and hasattr(spec.loader, "exec_module"):
-                load = spec.loader.exec_module
+            found = finder.find_spec(name, path, target) if hasattr(finder, "find_spec") else None
+            if found is not None and found.loader is not None and hasattr(found.loader, "exec_module"):
+                load = found.loader.exec_module
 
                 def exec_module(module, load=load):
                     load(module)
                     _register()
 
-                spec.loader.exec_module = exec_module
-                return spec
+                found.loader.exec_module = exec_module
+                return found
         return None
 
 
