@@ -10,10 +10,12 @@ CMAKE      ?= cmake
 CTEST      ?= ctest
 PREFIX     ?= /usr/local
 # Debian packages the build and the tests need (all on a fresh machine of this kind);
-# the benchmarks add their peers ({fmt}, date, gawk, Miller) and python3 for the reports.
+# the benchmarks add their peers ({fmt}, date, gawk, Miller) and python3 for the reports;
+# the Python package needs Debian's python3 with numpy, pandas, Dask and pybind11.
 PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
               libcli11-dev nlohmann-json3-dev libicu-dev pkgconf \
-              libfmt-dev libhowardhinnant-date-dev python3 gawk
+              libfmt-dev libhowardhinnant-date-dev python3 gawk \
+              python3-dev python3-numpy python3-pandas python3-dask python3-distributed pybind11-dev python3-pytest
 # Wanted but not needed: bench-batch compares with Miller where it is installed
 # and says so where it could not be.
 OPTIONAL_PACKAGES := miller
@@ -22,7 +24,7 @@ OPTIONAL_PACKAGES := miller
 BENCH_REPS ?= 5
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch fuzz clean
+.PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python fuzz clean
 
 all: build
 
@@ -159,6 +161,16 @@ BATCH_LARGE  ?= 10000000
 bench-batch: build
 	python3 bench/batch.py $(BUILD)/tools/calfmt $(BUILD)/bench/batch --values $(BATCH_VALUES) \
 	  --large $(BATCH_LARGE) --markdown $(BUILD)/bench/batch.md
+
+# calfmt.format on 1 and 10 million values against pandas' .dt.strftime, a
+# strftime loop and numpy's datetime_as_string, outputs compared first; time
+# and peak memory, one thread and PYTHON_THREADS. The interpreter is the one
+# the package was built for.
+PYTHON_THREADS ?= 8
+bench-python: build
+	@mkdir -p $(BUILD)/bench
+	$$(sed -n 's/^CALFMT_PYTHON_USED:INTERNAL=//p' $(BUILD)/CMakeCache.txt) bench/python_bench.py $(BUILD)/python \
+	  --values $(BATCH_VALUES) --large $(BATCH_LARGE) --threads $(PYTHON_THREADS) --markdown $(BUILD)/bench/python.md
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain

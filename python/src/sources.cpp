@@ -1,0 +1,93 @@
+#include "sources.h"
+
+#include <cstring>
+#include <limits>
+
+#include "iso_text.h"
+
+namespace calfmt::python {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int64_t kNaT = std::numeric_limits<int64_t>::min();
+constexpr int64_t kDaysFrom1960To1970 = 3653;
+
+template <typename T>
+T floor_div(T a, T b) {
+    const T q = a / b;
+    return q - ((a % b != 0) & ((a < 0) != (b < 0)));
+}
+
+// A tick count since 1970 in units of 1/ticks_per_day day, as days or seconds since 1960.
+// `Wide` is int64 for a plain unit and __int128 for a multiple ("10ms"),
+// whose product may pass the int64 range.
+template <typename Wide>
+double from_ticks(Wide ticks, int64_t ticks_per_day, calfmt_unit unit) {
+    const Wide day = floor_div<Wide>(ticks, ticks_per_day);
+    const double days = static_cast<double>(day + kDaysFrom1960To1970);
+    if (unit == CALFMT_DAYS) return days;
+    const int64_t in_day = static_cast<int64_t>(ticks - day * ticks_per_day);  // [0, ticks_per_day)
+    const double seconds = ticks_per_day >= 86400
+        ? static_cast<double>(in_day) / static_cast<double>(ticks_per_day / 86400)
+        : static_cast<double>(in_day * (86400 / ticks_per_day));
+    return seconds_in_day(days, seconds);
+}
+
+void read_ticks(const Source &source, size_t begin, size_t n, double *out) {
+    const int64_t *ticks = static_cast<const int64_t *>(source.data) + begin;
+    const int64_t per_day = source.ticks_per_day;
+    if (source.tick_count == 1) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = ticks[i] == kNaT ? kNaN : from_ticks<int64_t>(ticks[i], per_day, source.unit);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = ticks[i] == kNaT ? kNaN
+                                      : from_ticks<__int128>(static_cast<__int128>(ticks[i]) * source.tick_count,
+                                                             per_day, source.unit);
+    }
+}
+
+// One text of a numpy 'S' or 'U' array as bytes: 'U' texts narrowed, a code
+// point beyond ASCII makes the text no value.
+bool read_text(const Source &source, size_t index, double &value) {
+    const char *item = static_cast<const char *>(source.data) + index * source.item_size;
+    if (source.kind == Source::Kind::bytes) {
+        size_t size = source.item_size;
+        while (size > 0 && item[size - 1] == '\0') --size;
+        return read_text_value(item, size, source.unit, value);
+    }
+    char narrow[256];
+    const size_t chars = source.item_size / 4;
+    size_t size = 0;
+    for (size_t i = 0; i < chars; ++i) {
+        uint32_t c;
+        std::memcpy(&c, item + i * 4, 4);
+        if (c == 0) break;
+        if (c > 0x7F || size == sizeof narrow) return false;  // no value is that long or beyond ASCII
+        narrow[size++] = static_cast<char>(c);
+    }
+    return read_text_value(narrow, size, source.unit, value);
+}
+
+}  // namespace
+
+void read_values(const Source &source, size_t begin, size_t n, double *out, unsigned char *unreadable) {
+    std::memset(unreadable, 0, n);
+    switch (source.kind) {
+        case Source::Kind::doubles:
+            std::memcpy(out, static_cast<const double *>(source.data) + begin, n * sizeof(double));
+            return;
+        case Source::Kind::ticks: read_ticks(source, begin, n, out); return;
+        case Source::Kind::bytes:
+        case Source::Kind::ucs4:
+            for (size_t i = 0; i < n; ++i) {
+                if (!read_text(source, begin + i, out[i])) {
+                    out[i] = kNaN;
+                    unreadable[i] = 1;
+                }
+            }
+            return;
+    }
+}
+
+}  // namespace calfmt::python
