@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "values.h"
+
 #include "field.h"
 #include "formatter.h"
 #include "statuses.h"
@@ -151,6 +153,20 @@ CALFMT_EXPORT const char *calfmt_status_name(uint32_t status) {
 }
 
 CALFMT_EXPORT int calfmt_format_count(void) { return kFormatCount; }
+
+CALFMT_EXPORT calfmt_error calfmt_read_value(const char *text, size_t size, calfmt_unit unit, double *value) {
+    if ((text == nullptr && size > 0) || value == nullptr)
+        return fail(CALFMT_E_ARGUMENT, "calfmt_read_value: a NULL argument");
+    const std::string_view view(size > 0 ? text : "", size);
+    const calfmt::host::ValueUnit in = unit == CALFMT_SECONDS ? calfmt::host::ValueUnit::seconds
+                                                              : calfmt::host::ValueUnit::days;
+    double read;
+    if (!calfmt::cli::parse_value(view, calfmt::cli::InputKind::automatic, in, read))
+        return fail(CALFMT_E_ARGUMENT, "calfmt_read_value: " + std::string(calfmt::cli::expected_value(
+                                                                    calfmt::cli::InputKind::automatic)));
+    *value = read;
+    return CALFMT_OK;
+}
 
 CALFMT_EXPORT calfmt_error calfmt_find_format(const calfmt_formatter *formatter, const char *text, int *id) {
     if (formatter == nullptr || text == nullptr || id == nullptr)

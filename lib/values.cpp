@@ -174,7 +174,7 @@ namespace {
     if (kind == InputKind::iso || (kind != InputKind::days && kind != InputKind::seconds && looks_iso(text))) {
         double days, seconds;
         if (!parse_iso(text, days, seconds)) return false;
-        value = in_seconds ? days * kDaySeconds + seconds : days;
+        value = in_seconds ? seconds_in_day(days, seconds) : days;
         return true;
     }
     double number;

@@ -26,6 +26,7 @@ TEST(Cli, RendersValuesOfEveryKind) {
         {{"-f", "day_month_year_slash", "-w", "8", "2024-03-07"}, "07/03/24\n", 0},
         {{"-f", "FMT_YEAR_MONTH_DAY_DASH", "2024-03-07T23:59:59"}, "2024-03-07\n", 0},
         {{"-f", "42", "2024-03-07 00:00"}, "2024-03-07\n", 0},
+        {{"-f", "DTDATE", "2024-03-07T23:59:59.99999999999"}, "07MAR24\n", 0},  // the day's last instant stays in it
         {{"-f", "42", " 20000-12-27 "}, "**********\n", 1},              // read, then out of range
         {{"-f", "3", ".", ""}, "         .\n         .\n", 0},            // missing values
         {{"-f", "3", "--input", "days", "23442"}, "07/03/2024\n", 0},

@@ -194,6 +194,46 @@ TEST(LibcalfmtFormats, ASlotARoutineNameOrAFormatNameInAnyCase) {
     EXPECT_EQ(info.default_width, 29);
 }
 
+// Texts read as the calfmt tool reads them, the last instant of a day kept in it.
+TEST(LibcalfmtFormats, ReadValueReadsTextAsTheToolDoes) {
+    const double last_second_of_day = 23442 * 86400.0 + 86399;
+    const struct {
+        const char *text;
+        calfmt_unit unit;
+        bool read;
+        double value;  // NaN: a missing value
+    } cases[] = {
+        {"2024-03-07", CALFMT_DAYS, true, 23442},
+        {" 2024-03-07T12:30:00Z ", CALFMT_DAYS, true, 23442},
+        {"2024-03-07T12:30:00", CALFMT_SECONDS, true, 23442 * 86400.0 + 45000},
+        {"23442.5", CALFMT_DAYS, true, 23442.5},
+        {"-1", CALFMT_SECONDS, true, -1},
+        {".", CALFMT_DAYS, true, NAN},
+        {"", CALFMT_DAYS, true, NAN},
+        {"2024-02-30", CALFMT_DAYS, false, 0},
+        {"7/3/2024", CALFMT_DAYS, false, 0},
+        {"12abc", CALFMT_DAYS, false, 0},
+    };
+    for (const auto &c : cases) {
+        double value = -12345;
+        const calfmt_error e = calfmt_read_value(c.text, std::strlen(c.text), c.unit, &value);
+        EXPECT_EQ(e == CALFMT_OK, c.read) << c.text;
+        if (!c.read) {
+            EXPECT_EQ(value, -12345) << c.text;
+        } else if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(value)) << c.text;
+        } else {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    // A fraction that rounds the sum up to the next midnight stays in its day.
+    double value = 0;
+    const char *late = "2024-03-07T23:59:59.99999999999";
+    ASSERT_EQ(calfmt_read_value(late, std::strlen(late), CALFMT_SECONDS, &value), CALFMT_OK);
+    EXPECT_GE(value, last_second_of_day);
+    EXPECT_LT(value, 23443 * 86400.0);
+}
+
 // ---- Errors, with what was wrong in the message ----
 
 TEST(LibcalfmtErrors, BadInputIsAnErrorThatNamesIt) {

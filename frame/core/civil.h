@@ -11,6 +11,7 @@
 // (1582-01-01..20000-12-26), well inside.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace calfmt {
@@ -107,5 +108,15 @@ static_assert(civil_from_days(23442).year == 2024 && civil_from_days(23442).mont
 static_assert(civil_from_days(kCivilFirstDay).year == kCivilFirstYear && civil_from_days(kCivilFirstDay).day_of_year == 1);
 static_assert(civil_from_days(kCivilLastDay).year == kCivilLastYear && civil_from_days(kCivilLastDay).day == 31 &&
               civil_from_days(kCivilLastDay).day_of_year == 365);
+
+// Seconds since 1960 of `seconds` (in [0, 86400)) into day `day`, kept
+// inside that day as floor(x / 86400) sees it: near a day's end the sum may
+// round up to the next midnight, and a timestamp would show the next day.
+inline double seconds_in_day(double day, double seconds) {
+    constexpr double kDay = static_cast<double>(kSecondsPerDay);
+    double value = day * kDay + seconds;
+    while (std::floor(value / kDay) > day) value = std::nextafter(value, -HUGE_VAL);
+    return value;
+}
 
 }  // namespace calfmt

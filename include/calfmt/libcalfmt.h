@@ -85,6 +85,14 @@ calfmt_error calfmt_format_info_of(const calfmt_formatter *formatter, int id, ca
  * ask with the format's default_width. */
 size_t calfmt_field_bytes(const calfmt_formatter *formatter, int32_t width);
 
+/* A value from text, read as the calfmt tool reads it: an ISO date
+ * (yyyy-mm-dd, or a five-digit year) with an optional time of day ("T" or a
+ * blank, hh:mm[:ss[.fff]], an optional "Z"), or a number in `unit`; blanks
+ * around it are ignored, and "." or nothing is a missing value (a NaN). A
+ * date-time counts as its day for CALFMT_DAYS. CALFMT_E_ARGUMENT for a text
+ * that is no value (*value left alone). Needs no formatter. */
+calfmt_error calfmt_read_value(const char *text, size_t size, calfmt_unit unit, double *value);
+
 /* One value. width 0: the format's default width. Writes the field (not
  * terminated) to out[0 .. *length), out_size >= calfmt_field_bytes(width);
  * *status gets the per-value outcome. Returns CALFMT_E_VALUES when the value

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "iso_text.h"
+#include "text_values.h"
 
 namespace py = pybind11;
 

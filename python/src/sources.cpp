@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "iso_text.h"
+#include "text_values.h"
 
 namespace calfmt::python {
 namespace {
