@@ -35,7 +35,7 @@ public:
         request.value = &value;
         request.field = field;
         status = routine_(&request);
-        if (status == ST_OK && value == value && std::memchr(field, '*', width_) != nullptr) [[unlikely]]
+        if (status == ST_OK && value == value && holds_asterisk(field, width_, utf8_ ? kMaxWidth : width_)) [[unlikely]]
             status = kDoesNotFit;
         return utf8_ ? latin1_to_utf8(scratch, width_, out) : width_;
     }

@@ -29,7 +29,7 @@ calfmt_status Renderer::render_utf8(double value, Buffer &out) const {
     request.value = &value;
     request.field = scratch;
     calfmt_status status = routine_(&request);
-    if (status == ST_OK && value == value && std::memchr(scratch, '*', field_bytes_) != nullptr) status = kDoesNotFit;
+    if (status == ST_OK && value == value && holds_asterisk(scratch, field_bytes_, field_bytes_)) status = kDoesNotFit;
     const std::size_t n = trim_ ? trim(scratch, field_bytes_) : field_bytes_;
     out.commit(latin1_to_utf8(scratch, n, out.reserve(2 * n)));
     return status;

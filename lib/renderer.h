@@ -10,11 +10,30 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace calfmt::cli {
 
 // calfmt's own outcome beside the routines' statuses: the routine said
 // ST_OK, but a part did not fit and the field holds asterisks.
 inline constexpr calfmt_status kDoesNotFit = 0xCA1F0001u;
+
+// Whether the n bytes at `field` hold an asterisk; `readable` bytes from
+// `field` on may be read (at least n). A field of up to 16 bytes with 16
+// readable is looked at in one compare: batch mode asks for every line.
+inline bool holds_asterisk(const char *field, std::size_t n, std::size_t readable) {
+#if defined(__SSE2__)
+    if (n <= 16 && readable >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('*'))));
+        return (hits & ((1u << n) - 1)) != 0;
+    }
+#endif
+    (void)readable;
+    return std::memchr(field, '*', n) != nullptr;
+}
 
 // The widest field calfmt asks for, also without validation: the modules'
 // widest format is 37, so this is room enough and keeps every buffer bounded.
@@ -72,7 +91,7 @@ public:
     // when trimming) to `out`. Positions the routine leaves alone stay blank.
     // A value that is not missing and comes back as ST_OK with asterisks in
     // its field gives kDoesNotFit. Inline: batch mode calls it for every line.
-    calfmt_status render(double value, Buffer &out) const {
+    [[gnu::always_inline]] calfmt_status render(double value, Buffer &out) const {
         if (utf8_out_) return render_utf8(value, out);
         // A narrow field is blanked with one fixed-size copy, past its end too
         // (the room is reserved, the bytes beyond are overwritten later).
@@ -86,7 +105,8 @@ public:
         request.value = &value;
         request.field = field;
         calfmt_status status = routine_(&request);
-        if (status == ST_OK && value == value && std::memchr(field, '*', field_bytes_) != nullptr) [[unlikely]]
+        if (status == ST_OK && value == value && holds_asterisk(field, field_bytes_, std::max(field_bytes_, kBlanks)))
+            [[unlikely]]
             status = kDoesNotFit;
         out.commit(trim_ ? trim(field, field_bytes_) : field_bytes_);
         return status;

@@ -150,6 +150,16 @@ inline bool needs_quotes(const char *p, std::size_t n, char separator) {
 inline bool rendered_needs_quotes(Buffer &out, std::size_t from, char separator) {
 #if defined(__SSE2__)
     const std::size_t n = out.size() - from;
+    // The common field: sixteen bytes or fewer, with the room to read sixteen
+    // already there (the renderer reserves more than that for a field).
+    if (n <= 16 && out.capacity() - from >= 16) {
+        const char *p = out.data() + from;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(separator)), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        return (static_cast<uint32_t>(_mm_movemask_epi8(hit)) & ((uint32_t{1} << n) - 1)) != 0;
+    }
     const char *p = out.reserve(16) - n;  // the room makes every load below lie in the buffer
     const __m128i seps = _mm_set1_epi8(separator), quotes = _mm_set1_epi8('"'), lfs = _mm_set1_epi8('\n'),
                   crs = _mm_set1_epi8('\r');
