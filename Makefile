@@ -76,6 +76,10 @@ demo: deps
 	@echo; echo '$$ cat examples/orders.csv'; cat examples/orders.csv
 	@echo; echo '$$ calfmt -f day_month_year_dot -t , --field 2 --append --header < examples/orders.csv'
 	@$(DEMO_CALFMT) -f day_month_year_dot -t , --field 2 --append --header < examples/orders.csv
+	@echo; echo "$$ calfmt -f weekday_date --csv --field placed --trim --missing '' examples/orders.csv"
+	@$(DEMO_CALFMT) -f weekday_date --csv --field placed --trim --missing '' examples/orders.csv
+	@echo; echo '$$ calfmt --locale de_DE -f DTWKDATX 2024-09-26T10:00:00'
+	@$(DEMO_CALFMT) --locale de_DE -f DTWKDATX 2024-09-26T10:00:00
 	@echo; echo "More: $(DEMO_CALFMT) --help, --list, and man docs/calfmt.1"
 
 # Tests that take long and prove no behaviour of a routine carry the ctest
