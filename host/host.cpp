@@ -120,11 +120,9 @@ void *as_word(Fn fn) {
 
 }  // namespace
 
-calfmt_status write_missing(calfmt_request *request) {
+calfmt_status write_missing_text(calfmt_request *request, std::string_view text) {
     const int32_t width = request->width;
     if (width > 0 && request->field != nullptr) {
-        const Host *host = Active<Host>::get();
-        const std::string_view text = host != nullptr ? host->missing_text() : std::string_view(".");
         const auto n = static_cast<std::size_t>(width);
         const std::size_t shown = std::min(text.size(), n);
         std::memset(request->field, ' ', n - shown);
@@ -132,6 +130,11 @@ calfmt_status write_missing(calfmt_request *request) {
     }
     request->output_length = width;
     return ST_OK;
+}
+
+calfmt_status write_missing(calfmt_request *request) {
+    const Host *host = Active<Host>::get();
+    return write_missing_text(request, host != nullptr ? host->missing_text() : std::string_view("."));
 }
 
 Host::Host() : state_(std::make_unique<State>(this)) {

@@ -85,4 +85,8 @@ private:
 // output length set to the width; ST_OK.
 calfmt_status write_missing(calfmt_request *request);
 
+// The same with `text` in place of the active host's: for a host that keeps
+// its own service functions.
+calfmt_status write_missing_text(calfmt_request *request, std::string_view text);
+
 }  // namespace calfmt::host

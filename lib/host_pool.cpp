@@ -26,17 +26,8 @@ void date_texts(double month, double day, double year, char *month_name32, char 
 // As the production writer, with this entry's missing text.
 template <std::size_t N>
 calfmt_status write_missing(calfmt_request *request) {
-    const int32_t width = request->width;
-    if (width > 0 && request->field != nullptr) {
-        const host::Host *h = g_hosts[N].load(std::memory_order_acquire);
-        const std::string_view text = h != nullptr ? h->missing_text() : std::string_view(".");
-        const auto n = static_cast<std::size_t>(width);
-        const std::size_t shown = std::min(text.size(), n);
-        std::memset(request->field, ' ', n - shown);
-        std::memcpy(request->field + (n - shown), text.data(), shown);
-    }
-    request->output_length = width;
-    return ST_OK;
+    const host::Host *h = g_hosts[N].load(std::memory_order_acquire);
+    return host::write_missing_text(request, h != nullptr ? h->missing_text() : std::string_view("."));
 }
 
 struct Services {

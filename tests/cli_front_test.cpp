@@ -18,21 +18,12 @@ namespace {
 // calfmt with standard output on /dev/full, where every write fails.
 Outcome calfmt_to_full(const std::vector<std::string> &args) {
     const fs::path err = fs::temp_directory_path() / ("calfmt_full_" + std::to_string(getpid()));
-    const pid_t pid = fork();
-    if (pid == 0) {
+    Outcome r;
+    r.status = run_calfmt(args, [&] {
         const int full = open("/dev/full", O_WRONLY);
         const int errors = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (full < 0 || errors < 0 || dup2(full, 1) < 0 || dup2(errors, 2) < 0) _exit(127);
-        std::vector<char *> argv{const_cast<char *>(CALFMT_TOOL)};
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(CALFMT_TOOL, argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    Outcome r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        return full >= 0 && errors >= 0 && dup2(full, 1) >= 0 && dup2(errors, 2) >= 0;
+    });
     r.err = read_file(err);
     fs::remove(err);
     return r;

@@ -29,19 +29,14 @@ inline std::string read_file(const fs::path &path) {
     return text.str();
 }
 
-// calfmt with `args`, `input` on stdin; files carry the streams, so outputs
-// of any size need no pipe handling.
-inline Outcome calfmt(const std::vector<std::string> &args, const std::string &input = "") {
-    static int serial = 0;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("calfmt_cli_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
-    fs::create_directories(dir);
-    std::ofstream(dir / "in", std::ios::binary) << input;
+// Runs calfmt with `args` in a child whose streams `redirect` sets up (false:
+// the child gives up with 127); returns the exit status, 128 + the signal
+// for a child a signal ended.
+template <class Redirect>
+int run_calfmt(const std::vector<std::string> &args, Redirect redirect) {
     const pid_t pid = fork();
     if (pid == 0) {
-        std::freopen((dir / "in").c_str(), "rb", stdin);
-        std::freopen((dir / "out").c_str(), "wb", stdout);
-        std::freopen((dir / "err").c_str(), "wb", stderr);
+        if (!redirect()) _exit(127);
         std::vector<char *> argv{const_cast<char *>(CALFMT_TOOL)};
         for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
@@ -50,8 +45,23 @@ inline Outcome calfmt(const std::vector<std::string> &args, const std::string &i
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// calfmt with `args`, `input` on stdin; files carry the streams, so outputs
+// of any size need no pipe handling.
+inline Outcome calfmt(const std::vector<std::string> &args, const std::string &input = "") {
+    static int serial = 0;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("calfmt_cli_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
+    fs::create_directories(dir);
+    std::ofstream(dir / "in", std::ios::binary) << input;
     Outcome r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.status = run_calfmt(args, [&] {
+        return std::freopen((dir / "in").c_str(), "rb", stdin) != nullptr &&
+               std::freopen((dir / "out").c_str(), "wb", stdout) != nullptr &&
+               std::freopen((dir / "err").c_str(), "wb", stderr) != nullptr;
+    });
     r.out = read_file(dir / "out");
     r.err = read_file(dir / "err");
     fs::remove_all(dir);
