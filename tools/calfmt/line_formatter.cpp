@@ -187,13 +187,20 @@ uint64_t line_feeds(std::string_view text) { return static_cast<uint64_t>(std::c
 
 }  // namespace
 
-const char *LineFormatter::header_record(const char *p, const char *end, Chunk &c, uint64_t &line) {
+std::string_view LineFormatter::take_record(const char *p, const char *end, Chunk &c, uint64_t line,
+                                            const char *&stop, bool &crlf) const {
     bool unclosed = false;
-    const char *stop = record_stop(p, end, &unclosed);
+    stop = record_stop(p, end, &unclosed);
+    // Only the input's last record can end inside quotes: it took the rest of the input.
     if (unclosed) [[unlikely]]
         c.errors.push_back({line, kUnclosed, false});
+    return record_text(p, stop, crlf);
+}
+
+const char *LineFormatter::header_record(const char *p, const char *end, Chunk &c, uint64_t &line) {
+    const char *stop;
     bool crlf;
-    const std::string_view text = record_text(p, stop, crlf);
+    const std::string_view text = take_record(p, end, c, line, stop, crlf);
     if (!c.drop_header) {
         c.output.append(text);
         end_line(crlf, true, true, c.output, c.errors, line);
@@ -203,13 +210,9 @@ const char *LineFormatter::header_record(const char *p, const char *end, Chunk &
 }
 
 const char *LineFormatter::record(const char *p, const char *end, Chunk &c, uint64_t &line) {
-    bool unclosed = false;
-    const char *stop = record_stop(p, end, &unclosed);
-    // Only the input's last record can end inside quotes: it took the rest of the input.
-    if (unclosed) [[unlikely]]
-        c.errors.push_back({line, kUnclosed, false});
+    const char *stop;
     bool crlf;
-    const std::string_view text = record_text(p, stop, crlf);
+    const std::string_view text = take_record(p, end, c, line, stop, crlf);
     const char sep = options_.separator;
     split_record(text, sep, quoting_, fields_);
     Buffer &out = c.output;

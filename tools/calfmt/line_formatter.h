@@ -45,6 +45,10 @@ private:
     [[gnu::always_inline]] inline void end_line(bool crlf, bool header, bool reached, Buffer &out,
                                                 std::vector<LineError> &errors, uint64_t line);
     // The header record at p: as it came, then what appending adds to it.
+    // The record at p: where it stops, its bytes without the line end and
+    // whether that was CRLF; a quote left open is said as the record's error.
+    std::string_view take_record(const char *p, const char *end, Chunk &c, uint64_t line, const char *&stop,
+                                 bool &crlf) const;
     const char *header_record(const char *p, const char *end, Chunk &c, uint64_t &line);
     // One record at p split whole; returns where the next begins.
     const char *record(const char *p, const char *end, Chunk &c, uint64_t &line);
