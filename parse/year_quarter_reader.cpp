@@ -1,0 +1,8 @@
+// To be written: the readings of this family.
+#include "reader.h"
+
+namespace calfmt::parse {
+
+void read_year_quarter(const ReaderContext &, std::string_view, Readings &) {}
+
+}  // namespace calfmt::parse
