@@ -414,5 +414,45 @@ TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
     EXPECT_EQ(render(english.get(), id_of(english.get(), "33"), 0, kNaN).text.back(), '.');
 }
 
+// Formatters opened and closed from many threads at once: the pool of
+// names, the module copies and the ICU names are shared between openings,
+// yet each formatter renders with its own names and missing text.
+TEST(LibcalfmtThreads, FormattersOpenedFromManyThreadsAtOnceKeepTheirOwnNames) {
+    const struct {
+        const char *locale;
+        const char *missing;
+        const char *slot27;
+    } kinds[] = {{"", "?", "September"}, {"fi_FI", "!", "syyskuu"}, {"de_DE", "-", "September"},
+                 {"es_ES", "~", "septiembre"}};
+    const double day = day_of(2024, 9, 26);
+    constexpr int kThreads = 8, kRounds = 6;
+    std::vector<std::string> faults(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const auto &kind = kinds[static_cast<size_t>(t + round) % std::size(kinds)];
+                const calfmt_options options{sizeof(calfmt_options), module_dir(), kind.locale, kind.missing};
+                calfmt_formatter *raw = nullptr;
+                if (calfmt_open(&options, &raw) != CALFMT_OK) {
+                    faults[static_cast<size_t>(t)] += std::string("open ") + kind.locale + ": " +
+                                                       calfmt_last_error_message() + "\n";
+                    continue;
+                }
+                const Formatter f(raw);
+                int month_id = -1, date_id = -1;
+                calfmt_find_format(raw, "27", &month_id);
+                calfmt_find_format(raw, "33", &date_id);
+                const std::string month = render(raw, month_id, 0, day).text;
+                const std::string missing = render(raw, date_id, 0, kNaN).text;
+                if (month.find(kind.slot27) == std::string::npos || missing.back() != kind.missing[0])
+                    faults[static_cast<size_t>(t)] += std::string(kind.locale) + ": \"" + month + "\", \"" + missing + "\"\n";
+            }
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[static_cast<size_t>(t)], "") << "thread " << t;
+}
+
 }  // namespace
 }  // namespace calfmt::test
