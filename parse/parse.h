@@ -94,6 +94,11 @@ public:
 
     const host::FormatInfo &format() const;
 
+    // Whether texts of `width` are read from fixed places without a render
+    // (the widest digit dates, "07MAR2024"): the round-trip tests then read
+    // every day of the range at that width.
+    bool reads_by_position(int32_t width) const;
+
     struct State;
 
 private:

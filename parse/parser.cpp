@@ -2,11 +2,13 @@
 // readings its family proposes turned into days, and of those only the ones
 // that render back to the text kept.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "civil.h"
+#include "fixed_layout.h"
 #include "parse.h"
 #include "reader.h"
 
@@ -176,6 +178,8 @@ struct Parser::State {
     std::string missing;  // settings.missing points here
     Reader reader;
     double unit;  // what one day is in the render's unit: 1, or 86400 seconds
+    // The fixed layouts of widths 8 to 11, where the format has one there.
+    std::array<FixedLayout, 4> fixed{};
 
     State(const host::FormatInfo &f, const host::LocaleTexts &n, Render r, const Settings &s)
         : format(f), names(n), index(names), render(r), settings(s), missing(s.missing), reader(reader_for(f)),
@@ -187,6 +191,16 @@ struct Parser::State {
                                         std::to_string(format.min_width) + ".." + std::to_string(format.max_width) +
                                         " for " + std::string(format.name));
         if (!fits(settings.default_width)) settings.default_width = format.default_width;
+        for (int32_t width = 8; width <= 11; ++width)
+            if (fits(width) && (settings.width == 0 || settings.width == width))
+                fixed[static_cast<std::size_t>(width - 8)].learn(render, unit, width, settings.utf8);
+    }
+
+    // The day of a text in a fixed layout, read without a render; false
+    // where the text has no such layout or is no day in it.
+    bool read_fixed(std::string_view text, int32_t &day) const {
+        const std::size_t at = text.size() - 8;
+        return at < fixed.size() && fixed[at].on() && fixed[at].read(text, day);
     }
 
     bool fits(int32_t width) const { return width >= format.min_width && width <= format.max_width; }
@@ -312,6 +326,14 @@ Parser &Parser::operator=(Parser &&other) noexcept {
 
 Result Parser::parse(std::string_view text) const {
     const State &s = *state_;
+    int32_t day = 0;
+    if (!s.settings.lenient && s.read_fixed(text, day)) {
+        Result result;
+        result.status = Status::ok;
+        result.width = static_cast<int32_t>(text.size());
+        result.day = day;
+        return result;
+    }
     if (!s.settings.lenient && !s.settings.utf8 && text.size() <= kMaxText) return s.parse_latin1(text);
     // Blanks are the same bytes in UTF-8: the missing and empty texts and
     // the blanks a lenient read drops are found before any conversion.
@@ -337,6 +359,11 @@ Result Parser::parse(std::string_view text) const {
 }
 
 const host::FormatInfo &Parser::format() const { return state_->format; }
+
+bool Parser::reads_by_position(int32_t width) const {
+    const auto at = static_cast<std::size_t>(width - 8);
+    return at < state_->fixed.size() && state_->fixed[at].on();
+}
 
 const char *status_text(Status status) {
     switch (status) {

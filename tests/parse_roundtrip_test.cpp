@@ -174,9 +174,12 @@ TEST_P(ParseRoundTripTest, EveryWidthGivesTheDayBack) {
     const int32_t step = default_width_step();
     for (int32_t width = format().min_width; width <= format().max_width; ++width) {
         const parse::Parser parser = make(width);
-        if (width == format().default_width)
+        // Every day at the default width, and where texts are read from
+        // fixed places without a render.
+        const bool every_day = width == format().default_width || parser.reads_by_position(width);
+        if (every_day)
             for (int32_t day = kFirst; day <= kLast; day += step) round_trip(parser, inferred, day, width);
-        if (width != format().default_width || step > 1)
+        if (!every_day || step > 1)
             for (int32_t day : grid) round_trip(parser, inferred, day, width);
     }
     EXPECT_EQ(failures_, 0) << failures_ << " of " << texts_ << " texts not read back";
