@@ -94,3 +94,16 @@ def test_a_missing_text_beyond_ascii_in_one_byte_fields():
     raw = calfmt.format(values, "year_month_day_dash", missing="é", as_bytes=True)
     assert shown[:2].tolist() == ["        é", "1960-01-01"]
     assert [field.decode() for field in raw.tolist()] == shown.tolist()
+
+
+def test_series_values_outside_the_first_blocks_days():
+    # The first block's whole days place the flat index of days; later days
+    # far from them, times of day and -0 are found by their hash, and every
+    # row shows what the array shows.
+    near = np.arange(65536, dtype=np.float64) % 3000
+    far = np.array([2_600_000, 2_600_000.5, -0.0, 0.0, -130_000, np.nan, 2_600_000, -0.0] * 300)
+    values = np.concatenate([near, far, near[:5000]])
+    want = calfmt.format(values, "day_month_year_dash", errors="mask")
+    series = calfmt.format(pd.Series(values), "day_month_year_dash", errors="mask")
+    assert series.isna().tolist() == want.mask.tolist()
+    assert series.dropna().tolist() == want.compressed().tolist()
