@@ -1,12 +1,12 @@
 // The memory of the arrays calfmt.format returns.
 //
 // A column's output is all fresh memory, and the kernel maps fresh memory in
-// one page fault per 4 KiB page: on a virtual machine a fault costs far more
-// than rendering the values that fill the page (10 ms per MB against the
-// render's 1 to 2 ms per MB, measured on the build machine). So a large
-// output array is mapped on its own, aligned to 2 MiB and advised for
-// transparent huge pages: one fault per 2 MiB. Small arrays come from
-// malloc as numpy's own do.
+// one page fault per 4 KiB page: on a virtual machine the faults can cost
+// several times the render that fills the pages (some 10 ms per MB on the
+// build machine, where a 'U' output takes 1 to 2 ms per MB to render). So a
+// large output array is mapped on its own, aligned to 2 MiB and advised for
+// transparent huge pages (the kernel's "madvise" mode honours the advice):
+// one fault per 2 MiB. Small arrays come from malloc as numpy's own do.
 //
 // The arrays are ordinary numpy arrays that own their data: numpy keeps the
 // allocator with each array and frees (or resizes) its data through it.
