@@ -2,7 +2,7 @@
 """calfmt.format against pandas' .dt.strftime, a Python strftime loop and
 numpy's datetime_as_string.
 
-    python_bench.py PACKAGE_DIR [--values N] [--large M] [--threads T] [--reps R] [--markdown OUT.md]
+    python_bench.py PACKAGE_DIR [--values N] [--large M] [--threads T] [--reps R] [--own-rounds K] [--markdown OUT.md]
 
 PACKAGE_DIR holds the calfmt package (build/python). N and M random dates
 from 1900 to 2099 as datetime64[ns] (a pandas Series and a numpy array);
@@ -11,10 +11,11 @@ Times are the best of R rounds in this process, each round running every
 case once; peak memory is what one run
 adds to the resident set of a fresh process that built the input first.
 
-The module's own cost per value is measured in the same rounds: the
+The module's own cost per value is measured in the same run: the
 library's column loop on one thread over the same dates, already float64
-days, into a buffer it has filled before. Each calfmt.format case is then
-shown against it: numpy bytes ('S'), numpy str ('U') and a Series of str.
+days, into a buffer it has filled before. Each calfmt.format case on one
+thread is shown against it -- numpy bytes ('S'), numpy str ('U') and a
+Series of str -- as the best of K rounds of CPU time, every case once a round.
 """
 import argparse
 import os
@@ -124,6 +125,20 @@ def best_times(cases, space, reps):
     return best
 
 
+def best_cpu_times(names, space, rounds):
+    """The cases against the module's own loop: best of `rounds` rounds of
+    this process's CPU time (user and system, so the kernel's work of
+    mapping fresh output memory counts), every case once per round. All run
+    on one thread, and CPU time leaves out the waits of a loaded machine."""
+    best = {name: float("inf") for name in names}
+    for _ in range(rounds):
+        for name in names:
+            start = time.process_time()
+            run(CASES[name][0], space)
+            best[name] = min(best[name], time.process_time() - start)
+    return best
+
+
 def status_mib(field):
     with open("/proc/self/status") as status:
         for line in status:
@@ -158,6 +173,7 @@ def main():
     parser.add_argument("--large", type=int, default=10_000_000)
     parser.add_argument("--threads", type=int, default=8)
     parser.add_argument("--reps", type=int, default=3)
+    parser.add_argument("--own-rounds", type=int, default=9, help="rounds of the cases against the module's own")
     parser.add_argument("--markdown")
     parser.add_argument("--child", help=argparse.SUPPRESS)
     args = parser.parse_args()
@@ -193,13 +209,16 @@ def main():
                 label = f"{ours} vs {theirs}".replace("T threads", f"{args.threads} threads")
                 rows.append((n, label, f"{times[theirs] / times[ours]:.1f}x", None))
                 print(f"{n:>10,} {label:<70} {times[theirs] / times[ours]:7.1f}x", flush=True)
+        names = [name for fmt, ours in AGAINST_OWN.items() for name in (OWN_NAME[fmt],) + ours]
+        cpu = best_cpu_times(names, space, args.own_rounds)
         for fmt, ours in AGAINST_OWN.items():
-            own = times[OWN_NAME[fmt]]
+            own = cpu[OWN_NAME[fmt]]
             for name in ours:
-                label = f"{name}: cost per value against the module's own"
-                rows.append((n, label, f"{times[name] / own:.2f}x", None))
-                print(f"{n:>10,} {label:<70} {times[name] / n * 1e9:6.1f} vs {own / n * 1e9:5.1f} ns/value "
-                      f"{times[name] / own:5.2f}x", flush=True)
+                label = f"{name}: CPU per value against the module's own"
+                rows.append((n, label, f"{cpu[name] / own:.2f}x ({cpu[name] / n * 1e9:.1f} vs {own / n * 1e9:.1f} ns)",
+                             None))
+                print(f"{n:>10,} {label:<70} {cpu[name] / n * 1e9:6.1f} vs {own / n * 1e9:5.1f} ns/value "
+                      f"{cpu[name] / own:5.2f}x", flush=True)
     if args.markdown:
         with open(args.markdown, "w") as out:
             out.write("| values | case | time (s), speed-up or cost against the module's own | "
