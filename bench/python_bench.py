@@ -2,7 +2,7 @@
 """calfmt.format against pandas' .dt.strftime, a Python strftime loop and
 numpy's datetime_as_string.
 
-    python_bench.py PACKAGE_DIR [--values N] [--large M] [--threads T] [--reps R] [--markdown OUT.md]
+    python_bench.py PACKAGE_DIR [--values N] [--large M] [--threads T] [--reps R] [--own-rounds K] [--markdown OUT.md]
 
 PACKAGE_DIR holds the calfmt package (build/python). N and M random dates
 from 1900 to 2099 as datetime64[ns] (a pandas Series and a numpy array);
@@ -10,6 +10,12 @@ every contender's output is compared with calfmt's before anything is timed.
 Times are the best of R rounds in this process, each round running every
 case once; peak memory is what one run
 adds to the resident set of a fresh process that built the input first.
+
+The module's own cost per value is measured in the same run: the
+library's column loop on one thread over the same dates, already float64
+days, into a buffer it has filled before. Each calfmt.format case on one
+thread is shown against it -- numpy bytes ('S'), numpy str ('U') and a
+Series of str -- as the best of K rounds of CPU time, every case once a round.
 """
 import argparse
 import os
@@ -31,7 +37,18 @@ CASES = {
     "numpy datetime_as_string": ("np.datetime_as_string(array, unit='D')", True),
     "calfmt ISO -> numpy str, T threads": ("calfmt.format(array, ISO, threads=THREADS)", True),
     "calfmt ISO -> Series, T threads": ("calfmt.format(series, ISO, threads=THREADS)", True),
+    "calfmt dd/mm/yyyy -> numpy bytes": ("calfmt.format(array, DMY, as_bytes=True)", True),
+    "calfmt dd/mm/yyyy -> numpy str": ("calfmt.format(array, DMY)", True),
+    "calfmt ISO -> numpy bytes": ("calfmt.format(array, ISO, as_bytes=True)", True),
+    "module's own dd/mm/yyyy": ("OWN[DMY]()", True),
+    "module's own ISO": ("OWN[ISO]()", True),
 }
+# calfmt.format's cases against the module's own loop over the same values.
+AGAINST_OWN = {
+    DMY: ("calfmt dd/mm/yyyy -> numpy bytes", "calfmt dd/mm/yyyy -> numpy str", "calfmt dd/mm/yyyy -> Series"),
+    ISO: ("calfmt ISO -> numpy bytes", "calfmt ISO -> numpy str", "calfmt ISO -> Series"),
+}
+OWN_NAME = {DMY: "module's own dd/mm/yyyy", ISO: "module's own ISO"}
 
 
 def inputs(n):
@@ -43,12 +60,32 @@ def inputs(n):
     return {"array": array, "series": series}
 
 
+def own_loop(array, fmt):
+    """The module's own loop over `array`'s dates: a call that renders them,
+    as float64 days since 1960, into the same 'S' buffer each time."""
+    import calfmt
+
+    formatter = calfmt._formatter(None, None)
+    format_id = calfmt._format_id(formatter, fmt)
+    width = formatter.info(format_id)["default_width"]
+    days = (array.astype("M8[D]").astype(np.int64) + 3653).astype(np.float64)
+    out = np.empty(len(days), dtype=f"S{formatter.field_bytes(width)}")
+
+    def run():
+        calfmt._calfmt.render_doubles(formatter, format_id, width, days, out)
+        return out
+
+    run()  # the buffer's pages mapped before any round
+    return run
+
+
 def namespace(n, threads):
     import calfmt
     import pandas as pd
 
     space = {"calfmt": calfmt, "np": np, "pd": pd, "DMY": DMY, "ISO": ISO, "THREADS": threads}
     space.update(inputs(n))
+    space["OWN"] = {fmt: own_loop(space["array"], fmt) for fmt in (DMY, ISO)}
     return space
 
 
@@ -59,6 +96,8 @@ def run(expression, space):
 
 
 def as_list(result):
+    if isinstance(result, np.ndarray) and result.dtype.kind == "S":
+        result = np.char.decode(result, "utf-8")
     return result.tolist() if hasattr(result, "tolist") else list(result)
 
 
@@ -83,6 +122,20 @@ def best_times(cases, space, reps):
             start = time.perf_counter()
             run(expression, space)
             best[name] = min(best[name], time.perf_counter() - start)
+    return best
+
+
+def best_cpu_times(names, space, rounds):
+    """The cases against the module's own loop: best of `rounds` rounds of
+    this process's CPU time (user and system, so the kernel's work of
+    mapping fresh output memory counts), every case once per round. All run
+    on one thread, and CPU time leaves out the waits of a loaded machine."""
+    best = {name: float("inf") for name in names}
+    for _ in range(rounds):
+        for name in names:
+            start = time.process_time()
+            run(CASES[name][0], space)
+            best[name] = min(best[name], time.process_time() - start)
     return best
 
 
@@ -120,6 +173,7 @@ def main():
     parser.add_argument("--large", type=int, default=10_000_000)
     parser.add_argument("--threads", type=int, default=8)
     parser.add_argument("--reps", type=int, default=3)
+    parser.add_argument("--own-rounds", type=int, default=9, help="rounds of the cases against the module's own")
     parser.add_argument("--markdown")
     parser.add_argument("--child", help=argparse.SUPPRESS)
     args = parser.parse_args()
@@ -138,11 +192,13 @@ def main():
         cases = {name: expression for name, (expression, large) in CASES.items() if n == args.values or large}
         times = best_times(cases, space, args.reps if n == args.values else max(1, args.reps - 1))
         for name, expression in cases.items():
-            memory = peak_memory(args.package, expression, n, args.threads)
+            # The module's own loop is a yardstick, not a contender: no memory of its own to show.
+            memory = peak_memory(args.package, expression, n, args.threads) if "OWN" not in expression else None
             label = name.replace("T threads", f"{args.threads} threads")
-            rows.append((n, label, times[name], memory))
-            print(f"{n:>10,} {label:<40} {times[name]:8.3f} s {times[name] / n * 1e9:8.1f} ns/value "
-                  f"{memory:8.0f} MiB", flush=True)
+            rows.append((n, label, f"{times[name]:.3f}", memory))
+            shown = "" if memory is None else f"{memory:8.0f} MiB"
+            print(f"{n:>10,} {label:<40} {times[name]:8.3f} s {times[name] / n * 1e9:8.1f} ns/value {shown}",
+                  flush=True)
         for ours, theirs in (("calfmt dd/mm/yyyy -> Series", "pandas .dt.strftime dd/mm/yyyy"),
                              ("calfmt ISO -> Series", "pandas .dt.strftime ISO"),
                              ("calfmt ISO -> numpy str", "numpy datetime_as_string"),
@@ -151,15 +207,24 @@ def main():
                              ("calfmt ISO -> Series, T threads", "calfmt ISO -> Series")):
             if ours in times and theirs in times:
                 label = f"{ours} vs {theirs}".replace("T threads", f"{args.threads} threads")
-                rows.append((n, label, times[theirs] / times[ours], None))
+                rows.append((n, label, f"{times[theirs] / times[ours]:.1f}x", None))
                 print(f"{n:>10,} {label:<70} {times[theirs] / times[ours]:7.1f}x", flush=True)
+        names = [name for fmt, ours in AGAINST_OWN.items() for name in (OWN_NAME[fmt],) + ours]
+        cpu = best_cpu_times(names, space, args.own_rounds)
+        for fmt, ours in AGAINST_OWN.items():
+            own = cpu[OWN_NAME[fmt]]
+            for name in ours:
+                label = f"{name}: CPU per value against the module's own"
+                rows.append((n, label, f"{cpu[name] / own:.2f}x ({cpu[name] / n * 1e9:.1f} vs {own / n * 1e9:.1f} ns)",
+                             None))
+                print(f"{n:>10,} {label:<70} {cpu[name] / n * 1e9:6.1f} vs {own / n * 1e9:5.1f} ns/value "
+                      f"{cpu[name] / own:5.2f}x", flush=True)
     if args.markdown:
         with open(args.markdown, "w") as out:
-            out.write("| values | case | time (s) or speed-up | peak memory added (MiB) |\n|---:|---|---:|---:|\n")
-            for n, label, value, memory in rows:
-                shown = f"{value:.1f}x" if memory is None else f"{value:.3f}"
+            out.write("| values | case | time (s), speed-up or cost against the module's own | "
+                      "peak memory added (MiB) |\n|---:|---|---:|---:|\n")
+            for n, label, shown, memory in rows:
                 out.write(f"| {n:,} | {label} | {shown} | {'' if memory is None else f'{memory:.0f}'} |\n")
-
 
 if __name__ == "__main__":
     main()

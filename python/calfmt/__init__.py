@@ -182,7 +182,8 @@ def format(values, fmt, width=None, locale=None, missing=None, threads=None, err
         return pd.Series(rendered, index=series.index, name=series.name, copy=False)
     if array.ndim == 0:
         return None if mask is not None and mask[0] else rendered[0].item()
-    rendered = rendered.reshape(array.shape)
+    if rendered.shape != array.shape:
+        rendered = rendered.reshape(array.shape)  # else the array itself, which owns its data
     if mask is not None:
         return np.ma.masked_array(rendered, mask=mask.reshape(array.shape))
     return rendered

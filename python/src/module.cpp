@@ -9,9 +9,10 @@
 #include <string>
 
 #include "formatter.h"
-#include "objects.h"
-#include "render.h"
 #include "object_column.h"
+#include "objects.h"
+#include "output_memory.h"
+#include "render.h"
 
 namespace py = pybind11;
 using namespace calfmt::python;
@@ -85,6 +86,7 @@ py::tuple render_values(const Formatter &formatter, int format, int32_t width, c
     job.stride = formatter.field_bytes(width);
 
     const auto size = static_cast<py::ssize_t>(job.source.size);
+    const OutputMemory memory;  // the arrays made below
     py::object mask = py::none();
     if (want_mask) {
         py::array_t<bool> failed(size);
@@ -115,11 +117,36 @@ py::tuple render_values(const Formatter &formatter, int format, int32_t width, c
     return py::make_tuple(out, mask, outcome.failed, outcome.first_index, outcome.first_status);
 }
 
+// The library's column loop alone: float64 values in the format's unit into
+// the given 'S' array, on the calling thread. The benchmark measures
+// calfmt.format against it over the same values. Returns how many failed.
+size_t render_doubles(const Formatter &formatter, int format, int32_t width, const py::array_t<double> &values,
+                      py::array &out) {
+    check_source(values, Source::Kind::doubles);
+    const size_t stride = formatter.field_bytes(width);
+    const auto n = static_cast<size_t>(values.shape(0));
+    if (out.ndim() != 1 || out.dtype().kind() != 'S' || static_cast<size_t>(out.itemsize()) != stride ||
+        static_cast<size_t>(out.shape(0)) != n || !(out.flags() & py::array::c_style) || !out.writeable())
+        throw std::invalid_argument("render_doubles writes into a contiguous 1-D 'S' array of the values' length "
+                                    "and the field's bytes");
+    const double *in = values.data();
+    char *fields = static_cast<char *>(out.mutable_data());
+    size_t failed = 0;
+    calfmt_error error;
+    {
+        py::gil_scoped_release unlocked;
+        error = calfmt_render_column(formatter.get(), format, width, in, n, fields, stride, nullptr, 1, &failed);
+    }
+    check(error);
+    return failed;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_calfmt, m) {
     m.doc() = "libcalfmt for the calfmt package; use the functions of calfmt itself";
     init_objects();
+    init_output_memory();
 
     // Held for the life of the process: a static py::object would be
     // released after the interpreter has gone.
@@ -147,6 +174,8 @@ PYBIND11_MODULE(_calfmt, m) {
     m.def("render", &render_values, py::arg("formatter"), py::arg("format"), py::arg("width"), py::arg("values"),
           py::arg("kind"), py::arg("unit"), py::arg("ticks_per_day"), py::arg("tick_count"), py::arg("unreadable"),
           py::arg("output"), py::arg("want_mask"), py::arg("threads"));
+    m.def("render_doubles", &render_doubles, py::arg("formatter"), py::arg("format"), py::arg("width"),
+          py::arg("values"), py::arg("out"));
     m.def("read_objects",
           [](const py::array &objects, int unit, const py::tuple &missing, const py::function &other) {
               ObjectValues read = read_objects(objects, unit == 1 ? CALFMT_SECONDS : CALFMT_DAYS, missing, other);

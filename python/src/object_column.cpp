@@ -1,6 +1,7 @@
 #include "object_column.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,38 +16,77 @@ constexpr size_t kMaxDistinct = size_t{1} << 18;
 constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 
 struct Entry {
-    uint64_t key;
     PyObject *object;  // null until the value has been rendered
     uint32_t status;
     uint32_t uses;     // rows of this block given the object, counted into its references at the block's end
 };
 
-// Distinct values in the order met, found through an open-addressing index
-// of their positions: an entry's number stays valid while the index grows.
+// Whole days within this many of the window's middle are found by their
+// day number in a flat index; any other value through the hashed one.
+constexpr int64_t kDayWindow = int64_t{1} << 17;  // some 700 years of days, 1 MB of index
+
+// Distinct values in the order met, found through an index of their
+// positions: an entry's number stays valid while the index grows. A date
+// column's values are whole days close together, and a flat index by day
+// number finds them in one look (its pages mapped only where days fall);
+// other values (times of day, far days, -0, NaN) are hashed.
 class ValueTable {
 public:
     ValueTable() : index_(size_t{1} << 12, 0) {}
     ~ValueTable() {
         for (const Entry &entry : entries_) Py_XDECREF(entry.object);
+        std::free(days_);
     }
-    // The entry of `key`, new (`added`) if it had none; kNoSlot when the
+    ValueTable(const ValueTable &) = delete;
+    ValueTable &operator=(const ValueTable &) = delete;
+
+    // The flat index's window, centred on the whole days among `values`;
+    // none when they hold none.
+    void place_day_window(const double *values, size_t n) {
+        int64_t low = 0, high = 0;
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            int64_t day;
+            if (!whole_day(values[i], day)) continue;
+            low = any ? std::min(low, day) : day;
+            high = any ? std::max(high, day) : day;
+            any = true;
+        }
+        if (!any) return;
+        days_ = static_cast<uint32_t *>(std::calloc(static_cast<size_t>(2 * kDayWindow), sizeof(uint32_t)));
+        first_day_ = low / 2 + high / 2 - kDayWindow;
+    }
+
+    // The entry of `value`, new (`added`) if it had none; kNoSlot when the
     // table holds kMaxDistinct values already.
-    uint32_t find(uint64_t key, bool &added) {
+    uint32_t find(double value, bool &added) {
         added = false;
+        int64_t day;
+        if (days_ != nullptr && whole_day(value, day) && day >= first_day_ && day - first_day_ < 2 * kDayWindow) {
+            uint32_t &at = days_[day - first_day_];
+            if (at != 0) return at - 1;
+            if (entries_.size() >= kMaxDistinct) return kNoSlot;
+            at = add();
+            added = true;
+            return at - 1;
+        }
+        uint64_t key;
+        std::memcpy(&key, &value, sizeof key);
         size_t mask = index_.size() - 1;
         size_t slot = hash(key) & mask;
         for (; index_[slot] != 0; slot = (slot + 1) & mask)
-            if (entries_[index_[slot] - 1].key == key) return index_[slot] - 1;
+            if (keys_[index_[slot] - 1] == key) return index_[slot] - 1;
         if (entries_.size() >= kMaxDistinct) return kNoSlot;
-        if (2 * (entries_.size() + 1) > index_.size()) {
+        if (2 * (hashed_ + 1) > index_.size()) {
             grow();
             mask = index_.size() - 1;
             for (slot = hash(key) & mask; index_[slot] != 0;) slot = (slot + 1) & mask;
         }
-        entries_.push_back(Entry{key, nullptr, 0, 0});
-        index_[slot] = static_cast<uint32_t>(entries_.size());
+        index_[slot] = add();
+        keys_.back() = key;
+        ++hashed_;
         added = true;
-        return static_cast<uint32_t>(entries_.size() - 1);
+        return index_[slot] - 1;
     }
     Entry &operator[](uint32_t entry) { return entries_[entry]; }
 
@@ -62,6 +102,20 @@ public:
     }
 
 private:
+    // A whole day as a double holds exactly its day number, bit for bit
+    // (-0 is not one: it is its own value, and may render otherwise).
+    static bool whole_day(double value, int64_t &day) {
+        if (!(value > -1e15 && value < 1e15)) return false;
+        day = static_cast<int64_t>(value);
+        const double back = static_cast<double>(day);
+        return std::memcmp(&back, &value, sizeof value) == 0;
+    }
+    // A new entry; its number + 1.
+    uint32_t add() {
+        entries_.push_back(Entry{nullptr, 0, 0});
+        keys_.push_back(0);
+        return static_cast<uint32_t>(entries_.size());
+    }
     static uint64_t hash(uint64_t key) {
         key ^= key >> 33;
         key *= 0xFF51AFD7ED558CCDu;
@@ -70,15 +124,20 @@ private:
     void grow() {
         std::vector<uint32_t> index(index_.size() * 2, 0);
         const size_t mask = index.size() - 1;
-        for (size_t e = 0; e < entries_.size(); ++e) {
-            size_t slot = hash(entries_[e].key) & mask;
+        for (const uint32_t old : index_) {
+            if (old == 0) continue;
+            size_t slot = hash(keys_[old - 1]) & mask;
             while (index[slot] != 0) slot = (slot + 1) & mask;
-            index[slot] = static_cast<uint32_t>(e + 1);
+            index[slot] = old;
         }
         index_.swap(index);
     }
-    std::vector<uint32_t> index_;  // entry number + 1; 0 is free
+    std::vector<uint32_t> index_;  // hashed values: entry number + 1; 0 is free
+    size_t hashed_ = 0;            // entries in index_
     std::vector<Entry> entries_;
+    std::vector<uint64_t> keys_;   // each entry's value, bit for bit (read for hashed ones)
+    uint32_t *days_ = nullptr;     // whole days: entry number + 1 by day - first_day_; 0 is none
+    int64_t first_day_ = 0;
 };
 
 }  // namespace
@@ -131,11 +190,10 @@ py::array render_object_column(const RenderJob &job, RenderOutcome &total) {
         new_values.clear();
         new_slots.clear();
         new_rows.clear();
+        if (begin == 0) table.place_day_window(values.data(), n);
         for (size_t i = 0; i < n; ++i) {
-            uint64_t key;
-            std::memcpy(&key, &values[i], sizeof key);
             bool added;
-            const uint32_t slot = table.find(key, added);
+            const uint32_t slot = table.find(values[i], added);
             slot_of[i] = slot;
             if (!added && slot != kNoSlot) continue;
             new_values.push_back(values[i]);

@@ -1,5 +1,9 @@
 #include "render.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -14,6 +18,7 @@ namespace {
 // Values per stretch: their doubles, statuses and a stretch of 'U' output's
 // bytes stay in the core's caches between reading, rendering and widening.
 constexpr size_t kStretch = 4096;
+constexpr size_t kStreamBytes = size_t{4} << 20;
 
 struct Failure {
     std::mutex mutex;
@@ -29,6 +34,60 @@ struct Failure {
     }
 };
 
+bool all_ascii(const unsigned char *p, size_t total) {
+    size_t k = 0;
+    unsigned high = 0;
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (; k + 16 <= total; k += 16) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)));
+    high = static_cast<unsigned>(_mm_movemask_epi8(any));
+#endif
+    for (; k < total; ++k) high |= p[k] & 0x80u;
+    return high == 0;
+}
+
+// ASCII bytes as code points, 16 at a time. With `stream`, the code points
+// go around the caches to memory (non-temporal stores): a large output is
+// not read again by this core soon, and a store that misses the cache would
+// first read its line in.
+void widen_ascii(const unsigned char *p, size_t total, uint32_t *out, bool stream) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    if (stream)
+        for (; k < total && reinterpret_cast<uintptr_t>(out + k) % 16 != 0; ++k) out[k] = p[k];
+    const __m128i zero = _mm_setzero_si128();
+    // The 16 code points of 16 bytes, in four stores of four.
+    auto widen16 = [&](size_t at, auto store) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        auto *to = reinterpret_cast<__m128i *>(out + at);
+        store(to, _mm_unpacklo_epi16(low, zero));
+        store(to + 1, _mm_unpackhi_epi16(low, zero));
+        store(to + 2, _mm_unpacklo_epi16(high, zero));
+        store(to + 3, _mm_unpackhi_epi16(high, zero));
+    };
+    if (stream) {
+        for (; k + 16 <= total; k += 16) widen16(k, [](__m128i *to, __m128i v) { _mm_stream_si128(to, v); });
+    } else {
+        for (; k + 16 <= total; k += 16) widen16(k, [](__m128i *to, __m128i v) { _mm_storeu_si128(to, v); });
+    }
+    if (stream) _mm_sfence();  // the streamed stores are seen before the array is handed over
+#else
+    (void)stream;
+#endif
+    for (; k < total; ++k) out[k] = p[k];
+}
+
+// The stretch's `n` fields as code points. Fields of one byte per character
+// (names within ASCII) that are all ASCII lie end to end exactly as their
+// characters do, so the whole stretch widens in one loop; otherwise field
+// by field.
+void widen_fields(const char *fields, size_t n, size_t stride, uint32_t *out, size_t chars, bool stream) {
+    const auto *p = reinterpret_cast<const unsigned char *>(fields);
+    if (stride == chars && all_ascii(p, n * chars)) return widen_ascii(p, n * chars, out, stream);
+    for (size_t i = 0; i < n; ++i) widen_field(fields + i * stride, stride, out + i * chars, chars);
+}
+
 RenderOutcome render_range(const RenderJob &job, size_t begin, size_t end, Failure &failure) {
     RenderOutcome outcome;
     std::vector<double> values(kStretch);
@@ -36,17 +95,21 @@ RenderOutcome render_range(const RenderJob &job, size_t begin, size_t end, Failu
     std::vector<uint32_t> statuses(kStretch);
     std::vector<char> scratch(job.output == RenderJob::Output::ucs4 ? kStretch * job.stride : 0);
     const bool reads = job.source.kind != Source::Kind::doubles;
+    // Past a few MB the output outgrows the caches before anyone reads it.
+    const bool stream = job.source.size * static_cast<size_t>(job.width) * 4 >= kStreamBytes;
 
     for (size_t at = begin; at < end; at += kStretch) {
         const size_t n = std::min(kStretch, end - at);
         const double *v = doubles_of(job.source, at);
+        bool any_unreadable = false;
         if (reads) {
-            read_values(job.source, at, n, values.data(), unreadable.data());
+            any_unreadable = read_values(job.source, at, n, values.data(), unreadable.data());
             v = values.data();
         }
         char *fields = job.output == RenderJob::Output::bytes ? static_cast<char *>(job.out) + at * job.stride
                                                               : scratch.data();
-        const unsigned char *marks = reads                      ? unreadable.data()
+        const unsigned char *marks = any_unreadable             ? unreadable.data()
+                                     : reads                    ? nullptr
                                      : job.source.unreadable ? job.source.unreadable + at
                                                              : nullptr;
         size_t failed = 0;
@@ -69,8 +132,7 @@ RenderOutcome render_range(const RenderJob &job, size_t begin, size_t end, Failu
         }
         if (job.output == RenderJob::Output::ucs4) {
             const size_t chars = static_cast<size_t>(job.width);
-            uint32_t *out = static_cast<uint32_t *>(job.out) + at * chars;
-            for (size_t i = 0; i < n; ++i) widen_field(fields + i * job.stride, job.stride, out + i * chars, chars);
+            widen_fields(fields, n, job.stride, static_cast<uint32_t *>(job.out) + at * chars, chars, stream);
         }
     }
     return outcome;

@@ -33,12 +33,34 @@ double from_ticks(Wide ticks, int64_t ticks_per_day, calfmt_unit unit) {
     return seconds_in_day(days, seconds);
 }
 
+// Plain ticks; a unit named as a constant lets the compiler divide by
+// multiplying, several times faster than a division by a variable.
+template <int64_t PerDay>
+void read_plain_ticks(const int64_t *ticks, size_t n, int64_t per_day, calfmt_unit unit, double *out) {
+    if constexpr (PerDay != 0) per_day = PerDay;
+    if (unit == CALFMT_DAYS) {
+        // The day alone, the date formats' case: a division and a NaT test a value.
+        for (size_t i = 0; i < n; ++i)
+            out[i] = ticks[i] == kNaT ? kNaN
+                                      : static_cast<double>(floor_div<int64_t>(ticks[i], per_day) + kDaysFrom1960To1970);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) out[i] = ticks[i] == kNaT ? kNaN : from_ticks<int64_t>(ticks[i], per_day, unit);
+}
+
 void read_ticks(const Source &source, size_t begin, size_t n, double *out) {
     const int64_t *ticks = static_cast<const int64_t *>(source.data) + begin;
     const int64_t per_day = source.ticks_per_day;
     if (source.tick_count == 1) {
-        for (size_t i = 0; i < n; ++i)
-            out[i] = ticks[i] == kNaT ? kNaN : from_ticks<int64_t>(ticks[i], per_day, source.unit);
+        // The units of pandas and of most numpy arrays by name; any other as a variable.
+        switch (per_day) {
+            case 1: return read_plain_ticks<1>(ticks, n, per_day, source.unit, out);
+            case 86400: return read_plain_ticks<86400>(ticks, n, per_day, source.unit, out);
+            case 86400'000: return read_plain_ticks<86400'000>(ticks, n, per_day, source.unit, out);
+            case 86400'000'000: return read_plain_ticks<86400'000'000>(ticks, n, per_day, source.unit, out);
+            case 86400'000'000'000: return read_plain_ticks<86400'000'000'000>(ticks, n, per_day, source.unit, out);
+            default: return read_plain_ticks<0>(ticks, n, per_day, source.unit, out);
+        }
     } else {
         for (size_t i = 0; i < n; ++i)
             out[i] = ticks[i] == kNaT ? kNaN
@@ -71,23 +93,27 @@ bool read_text(const Source &source, size_t index, double &value) {
 
 }  // namespace
 
-void read_values(const Source &source, size_t begin, size_t n, double *out, unsigned char *unreadable) {
+bool read_values(const Source &source, size_t begin, size_t n, double *out, unsigned char *unreadable) {
     std::memset(unreadable, 0, n);
     switch (source.kind) {
         case Source::Kind::doubles:
             std::memcpy(out, static_cast<const double *>(source.data) + begin, n * sizeof(double));
-            return;
-        case Source::Kind::ticks: read_ticks(source, begin, n, out); return;
+            return false;
+        case Source::Kind::ticks: read_ticks(source, begin, n, out); return false;
         case Source::Kind::bytes:
-        case Source::Kind::ucs4:
+        case Source::Kind::ucs4: {
+            bool any = false;
             for (size_t i = 0; i < n; ++i) {
                 if (!read_text(source, begin + i, out[i])) {
                     out[i] = kNaN;
                     unreadable[i] = 1;
+                    any = true;
                 }
             }
-            return;
+            return any;
+        }
     }
+    return false;
 }
 
 }  // namespace calfmt::python

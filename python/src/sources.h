@@ -31,8 +31,9 @@ struct Source {
 };
 
 // Values [begin, begin + n) as doubles in `out`; `unreadable[i]` is set to 1
-// for a text that is no value (its double is NaN) and 0 otherwise.
-void read_values(const Source &source, size_t begin, size_t n, double *out, unsigned char *unreadable);
+// for a text that is no value (its double is NaN) and 0 otherwise. Returns
+// whether any was.
+bool read_values(const Source &source, size_t begin, size_t n, double *out, unsigned char *unreadable);
 
 // Values [begin, begin + n) of `source` as a source of their own.
 inline Source slice(const Source &source, size_t begin, size_t n) {

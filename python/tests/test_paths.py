@@ -63,3 +63,47 @@ def test_column_sizes_around_the_render_stretches_and_blocks(size):
         with pytest.raises(calfmt.CalfmtValueError) as raised:
             calfmt.format(pd.Series(values), "day_month_year_dash", threads=3)
         assert (raised.value.index, raised.value.count) == (size - 1, 1)
+
+
+def test_large_outputs_are_ordinary_arrays():
+    # Outputs of a MB or more have memory of their own: they still own it,
+    # grow and shrink in place keeping their fields, and free it when dropped.
+    values = np.arange(300_000, dtype=np.float64) % 70000 - 20000
+    small = calfmt.format(values[:1000], "day_month_year_dash").tolist()
+    for as_bytes in (False, True):
+        shown = calfmt.format(values, "day_month_year_dash", as_bytes=as_bytes)
+        want = shown.tolist()
+        assert shown.flags.owndata and shown.nbytes >= 1 << 20
+        if hasattr(np.core.multiarray, "get_handler_name"):  # numpy 1.22 on: where the memory came from
+            assert np.core.multiarray.get_handler_name(shown) == "calfmt_huge_pages"
+        assert [f.decode() if as_bytes else f for f in want[:1000]] == small
+        shown.resize(400_000, refcheck=False)
+        assert shown[:300_000].tolist() == want and set(shown[300_000:].tolist()) == {shown.dtype.type()}
+        shown.resize(1000, refcheck=False)
+        assert shown.tolist() == want[:1000]
+        del shown
+    series = calfmt.format(pd.Series(values), "day_month_year_dash")
+    assert series.to_numpy().flags.owndata and series.tolist()[:1000] == small
+
+
+def test_a_missing_text_beyond_ascii_in_one_byte_fields():
+    # Names within ASCII keep one byte per character, yet a missing value's
+    # text may be UTF-8: such a stretch is widened field by field.
+    values = np.tile([np.nan, 0.0], 5000)
+    shown = calfmt.format(values, "year_month_day_dash", missing="é")
+    raw = calfmt.format(values, "year_month_day_dash", missing="é", as_bytes=True)
+    assert shown[:2].tolist() == ["        é", "1960-01-01"]
+    assert [field.decode() for field in raw.tolist()] == shown.tolist()
+
+
+def test_series_values_outside_the_first_blocks_days():
+    # The first block's whole days place the flat index of days; later days
+    # far from them, times of day and -0 are found by their hash, and every
+    # row shows what the array shows.
+    near = np.arange(65536, dtype=np.float64) % 3000
+    far = np.array([2_600_000, 2_600_000.5, -0.0, 0.0, -130_000, np.nan, 2_600_000, -0.0] * 300)
+    values = np.concatenate([near, far, near[:5000]])
+    want = calfmt.format(values, "day_month_year_dash", errors="mask")
+    series = calfmt.format(pd.Series(values), "day_month_year_dash", errors="mask")
+    assert series.isna().tolist() == want.mask.tolist()
+    assert series.dropna().tolist() == want.compressed().tolist()
