@@ -147,7 +147,7 @@ inline bool needs_quotes(const char *p, std::size_t n, char separator) {
 // The same for a field just written at the end of `out`, which batch mode
 // asks of every rendered field: sixteen bytes at a time, reading (and
 // ignoring) up to fifteen bytes of the buffer's room past its end.
-inline bool rendered_needs_quotes(Buffer &out, std::size_t from, char separator) {
+[[gnu::always_inline]] inline bool rendered_needs_quotes(Buffer &out, std::size_t from, char separator) {
 #if defined(__SSE2__)
     const std::size_t n = out.size() - from;
     // The common field: sixteen bytes or fewer, with the room to read sixteen

@@ -38,6 +38,7 @@ int first_column(const BatchOptions &o) { return o.columns.empty() ? o.field : o
 LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &options)
     : renderer_(renderer), options_(options), append_(options.append && options.separator != 0),
       quoting_(options.quoting && options.separator != 0), single_(options.columns.size() <= 1),
+      input_(options.input), unit_(options.unit),
       splitter_(options.separator, first_column(options)),
       columns_(options.columns.empty() ? std::vector<int>{options.field} : options.columns) {
     for (const int column : columns_) {
@@ -46,6 +47,26 @@ LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &optio
         if (in_place_.size() <= at) in_place_.resize(at + 1);
         in_place_[at] = !append_;
     }
+}
+
+void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
+                              uint64_t line) {
+    double value;
+    if (too_long || !parse_value(text, input_, unit_, value)) [[unlikely]] {
+        unreadable(text, too_long, out, errors, line);
+        return;
+    }
+    const std::size_t from = out.size();
+    if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]]
+        not_shown(text, status, errors, line);
+    // Text dates may hold the separator ("Thursday, March 7, 2024").
+    if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) [[unlikely]]
+        quote_tail(out, from);
+}
+
+void LineFormatter::emit_field(const char *p, std::size_t n, Buffer &out, std::vector<LineError> &errors,
+                               uint64_t line) {
+    emit_text(std::string_view(p, std::min(n, kMaxValueText)), n > kMaxValueText, out, errors, line);
 }
 
 // Copies the text around the field; renders the field where it closes, or
@@ -136,6 +157,31 @@ const char *LineFormatter::whole_line(const char *p, const char *end, bool heade
     return newline != nullptr ? newline + 1 : end;
 }
 
+const char *LineFormatter::quick_line(const char *p, const char *end, Chunk &c, uint64_t line) {
+    const char *const newline = find_byte(p, end, end, '\n');
+    const bool crlf = newline > p && newline[-1] == '\r';
+    const char *const text_end = newline - crlf;
+    const char *field_end;
+    const char *const field = splitter_.field_of(p, text_end, end, field_end);
+    // Too few fields: said the long way.
+    if (field == nullptr) [[unlikely]]
+        return whole_line(p, end, false, c, line);
+    // The line up to the field (or whole, then the separator, when
+    // appending), the rendering, then the rest of the line.
+    Buffer &out = c.output;
+    const char *const rest = append_ ? text_end : field_end;
+    out.append(p, static_cast<std::size_t>((append_ ? text_end : field) - p));
+    if (append_) out.push(options_.separator);
+    emit_field(field, static_cast<std::size_t>(field_end - field), out, c.errors, line);
+    out.append(rest, static_cast<std::size_t>(text_end - rest));
+    // The line end as it came; a last line without one gets a newline.
+    char *tail = out.reserve(2);
+    tail[0] = '\r';
+    tail[crlf] = '\n';
+    out.commit(1 + std::size_t{crlf});
+    return newline != end ? newline + 1 : end;
+}
+
 void LineFormatter::chunk(Chunk &c) {
     const char *p = c.input.data() + c.begin;
     const char *const end = c.input.data() + c.end;
@@ -154,7 +200,7 @@ void LineFormatter::chunk(Chunk &c) {
             quick_end = newline != nullptr ? static_cast<const char *>(newline) + 1 : p;
         }
     }
-    while (p < quick_end) p = whole_line(p, quick_end, false, c, line++);
+    while (p < quick_end) p = quick_line(p, quick_end, c, line++);
     while (p < end) p = record(p, end, c, line);
     c.lines = line;
 }
@@ -270,28 +316,19 @@ void LineFormatter::emit(Buffer &out, std::vector<LineError> &errors, uint64_t l
     too_long_ = false;
 }
 
-void LineFormatter::emit_field(const char *p, std::size_t n, Buffer &out, std::vector<LineError> &errors,
-                               uint64_t line) {
-    emit_text(std::string_view(p, std::min(n, kMaxValueText)), n > kMaxValueText, out, errors, line);
+
+void LineFormatter::unreadable(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
+                               uint64_t line) const {
+    errors.push_back(
+        {line, quoted(text, too_long) + ": " + (too_long ? "too long for a value" : expected_value(options_.input))});
+    const std::size_t width = static_cast<std::size_t>(std::clamp(renderer_.width(), 0, kMaxWidth));
+    std::memset(out.reserve(width), '*', width);
+    out.commit(width);
 }
 
-void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
-                              uint64_t line) {
-    double value;
-    if (too_long || !parse_value(text, options_.input, options_.unit, value)) [[unlikely]] {
-        errors.push_back(
-            {line, quoted(text, too_long) + ": " + (too_long ? "too long for a value" : expected_value(options_.input))});
-        const std::size_t width = static_cast<std::size_t>(std::clamp(renderer_.width(), 0, kMaxWidth));
-        std::memset(out.reserve(width), '*', width);
-        out.commit(width);
-        return;
-    }
-    const std::size_t from = out.size();
-    if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]]
-        errors.push_back({line, quoted(text, false) + ": " + outcome_text(status, renderer_.width())});
-    // Text dates may hold the separator ("Thursday, March 7, 2024").
-    if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) [[unlikely]]
-        quote_tail(out, from);
+void LineFormatter::not_shown(std::string_view text, calfmt_status status, std::vector<LineError> &errors,
+                              uint64_t line) const {
+    errors.push_back({line, quoted(text, false) + ": " + outcome_text(status, renderer_.width())});
 }
 
 }  // namespace calfmt::cli
