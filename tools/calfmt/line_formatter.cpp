@@ -188,20 +188,28 @@ void LineFormatter::chunk(Chunk &c) {
     uint64_t line = c.lines;
     // The header apart, so the loops over the other lines know they are none.
     if ((c.first_is_header || c.drop_header) && p < end) p = header_record(p, end, c, line);
-    // Lines before the first quote take the quick way when one field is
-    // asked for; from the line of the first quote on, records are split whole.
-    const char *quick_end = single_ ? end : p;
-    if (quoting_ && single_ && p < end) {
-        // The reader has looked for quotes up to c.first_quote already.
+    if (!single_) {
+        while (p < end) p = record(p, end, c, line);
+    } else if (!quoting_) {
+        while (p < end) p = quick_line(p, end, c, line++);
+    } else {
+        // One field of CSV: a record with a quote is split whole; the lines
+        // between such records hold no quote and take the quick way. The
+        // reader has looked for the first quote up to c.first_quote already.
         const char *from = std::max<const char *>(p, c.input.data() + c.first_quote);
-        if (const void *quote = std::memchr(from, '"', static_cast<std::size_t>(end - from)); quote != nullptr) {
-            const char *q = static_cast<const char *>(quote);
-            const void *newline = memrchr(p, '\n', static_cast<std::size_t>(q - p));
-            quick_end = newline != nullptr ? static_cast<const char *>(newline) + 1 : p;
+        while (p < end) {
+            const void *quote = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+            const char *quick_end = end;
+            if (quote != nullptr) {
+                const char *q = static_cast<const char *>(quote);
+                const void *newline = memrchr(p, '\n', static_cast<std::size_t>(q - p));
+                quick_end = newline != nullptr ? static_cast<const char *>(newline) + 1 : p;
+            }
+            while (p < quick_end) p = quick_line(p, quick_end, c, line++);
+            if (p < end) p = record(p, end, c, line);
+            from = p;
         }
     }
-    while (p < quick_end) p = quick_line(p, quick_end, c, line++);
-    while (p < end) p = record(p, end, c, line);
     c.lines = line;
 }
 
