@@ -81,36 +81,6 @@ bool parse_number(std::string_view s, double &out) {
     return error == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
-// A number in `unit` from one read as `kind` asks.
-double in_unit(double number, InputKind kind, host::ValueUnit unit) {
-    const bool in_seconds = unit == host::ValueUnit::seconds;
-    switch (kind) {
-        case InputKind::days:
-        case InputKind::day_numbers: return in_seconds ? number * kDaySeconds : number;
-        case InputKind::seconds: return in_seconds ? number : std::floor(number / kDaySeconds);
-        default: return number;  // the format's own unit
-    }
-}
-
-// An optional minus and up to 15 digits, nothing else: the common case of a
-// number column, read without the general parser. Exact, as from_chars is
-// ("-0" too gives minus zero).
-bool small_integer(std::string_view s, double &out) {
-    const char *p = s.data();
-    const char *end = p + s.size();
-    const bool negative = p != end && *p == '-';
-    p += negative;
-    if (p == end || end - p > 15) return false;
-    uint64_t n = 0;
-    for (; p != end; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit > 9) return false;
-        n = n * 10 + digit;
-    }
-    out = negative ? -static_cast<double>(n) : static_cast<double>(n);
-    return true;
-}
-
 bool parse_general(std::string_view text, InputKind kind, host::ValueUnit unit, double &value);
 
 bool looks_iso(std::string_view s) {
@@ -129,17 +99,12 @@ const char *expected_value(InputKind kind) {
 }
 
 bool parse_other(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
-    if (double number; kind != InputKind::iso && small_integer(text, number)) {
-        value = in_unit(number, kind, unit);
-        return true;
-    }
     return parse_general(text, kind, unit, value);
 }
 
 namespace {
 
-// Everything but the two common cases, out of line so that they need no
-// stack frame of their own.
+// Everything but the two common cases (in values.h).
 [[gnu::noinline]] bool parse_general(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);

@@ -3,6 +3,7 @@
 // free: batch mode reads millions of them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -59,10 +60,42 @@ enum class IsoDay { other, no_such_day, day };
     return IsoDay::day;
 }
 
+// A number in `unit` from one read as `kind` asks.
+inline double in_unit(double number, InputKind kind, host::ValueUnit unit) {
+    const bool in_seconds = unit == host::ValueUnit::seconds;
+    switch (kind) {
+        case InputKind::days:
+        case InputKind::day_numbers: return in_seconds ? number * static_cast<double>(kSecondsPerDay) : number;
+        case InputKind::seconds: return in_seconds ? number : std::floor(number / static_cast<double>(kSecondsPerDay));
+        default: return number;  // the format's own unit
+    }
+}
+
+// An optional minus and up to 15 digits, nothing else: the common case of a
+// number column, read without the general parser. Exact, as from_chars is
+// ("-0" too gives minus zero).
+[[gnu::always_inline]] inline bool small_integer(std::string_view s, double &out) {
+    const char *p = s.data();
+    const char *end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    if (p == end || end - p > 15) return false;
+    uint64_t n = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) return false;
+        n = n * 10 + digit;
+    }
+    out = negative ? -static_cast<double>(n) : static_cast<double>(n);
+    return true;
+}
+
+// Everything but bare dates and small integers, out of line.
+bool parse_other(std::string_view text, InputKind kind, host::ValueUnit unit, double &value);
+
 // The value that `text` stands for in `unit`, blanks around it ignored.
 // False when the text is not a value of the kind asked for; a missing value
 // ("." or nothing) gives a NaN.
-bool parse_other(std::string_view text, InputKind kind, host::ValueUnit unit, double &value);
 [[gnu::always_inline]] inline bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit,
                                                 double &value) {
     // The common case of a date column, yyyy-mm-dd alone, inline where batch mode reads it.
@@ -75,6 +108,10 @@ bool parse_other(std::string_view text, InputKind kind, host::ValueUnit unit, do
             return true;
         }
         if (read == IsoDay::no_such_day) return false;
+    }
+    if (double number; kind != InputKind::iso && small_integer(text, number)) {
+        value = in_unit(number, kind, unit);
+        return true;
     }
     return parse_other(text, kind, unit, value);
 }
