@@ -7,6 +7,10 @@
 
 #include "values.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace calfmt::cli {
 namespace {
 
@@ -32,6 +36,26 @@ std::string quoted(std::string_view text, bool cut) {
 namespace {
 
 int first_column(const BatchOptions &o) { return o.columns.empty() ? o.field : o.columns.front(); }
+
+// Appends [p, end) to `out`: a run of up to sixteen bytes with sixteen
+// readable at p (up to `readable`) in one 16-byte move into reserved room,
+// the bytes past the run overwritten later or never committed; a longer one
+// as Buffer::append does. The parts of a line around its field are short.
+[[gnu::always_inline]] inline void append_run(Buffer &out, const char *p, const char *end, const char *readable) {
+    const auto n = static_cast<std::size_t>(end - p);
+    if (n == 0) return;  // a line that is its field
+#if defined(__SSE2__)
+    if (n <= 16 && readable - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out.reserve(16)), bytes);
+        out.commit(n);
+        return;
+    }
+#else
+    (void)readable;
+#endif
+    out.append(p, n);
+}
 
 }  // namespace
 
@@ -170,10 +194,10 @@ const char *LineFormatter::quick_line(const char *p, const char *end, Chunk &c, 
     // appending), the rendering, then the rest of the line.
     Buffer &out = c.output;
     const char *const rest = append_ ? text_end : field_end;
-    out.append(p, static_cast<std::size_t>((append_ ? text_end : field) - p));
+    append_run(out, p, append_ ? text_end : field, end);
     if (append_) out.push(options_.separator);
     emit_field(field, static_cast<std::size_t>(field_end - field), out, c.errors, line);
-    out.append(rest, static_cast<std::size_t>(text_end - rest));
+    append_run(out, rest, text_end, end);
     // The line end as it came; a last line without one gets a newline.
     char *tail = out.reserve(2);
     tail[0] = '\r';
