@@ -3,12 +3,14 @@
 
     batch.py CALFMT WORKDIR [--values N] [--large M] [--runs R] [--markdown OUT.md]
 
-Writes N dates spread over 1900..2099 in the form each tool reads best (days
-since 1960 for calfmt, seconds since 1970 for date and gawk), plain and as the
-middle column of a CSV; checks that every tool writes the same ISO dates
-(yyyy-mm-dd) byte for byte; then times whole processes in pairs
+Writes N dates spread over 1900..2099, plain and as the middle column of a
+CSV, as ISO dates (yyyy-mm-dd, which calfmt and date -f read), as days since
+1960 and as seconds since 1970 (for gawk); checks that every tool writes the
+same ISO dates byte for byte; then times whole processes in pairs
 (A and B in turn, medians of R runs, ratios taken pair by pair). M values show that time grows
-linearly and peak memory stays flat, and calfmt --jobs 8 against one thread.
+linearly and peak memory stays flat, calfmt --jobs 8 against one thread, and
+--jobs 2 on two processors against one thread on one; the load average before
+each run of threads is printed with it.
 Then a CSV with a header and a `placed` column of ISO dates, plain and with
 some fields quoted, goes through calfmt --csv --field placed and Miller's
 strptime/strftime (skipped with a note where mlr is not installed).
@@ -29,21 +31,22 @@ DAYS_BEFORE_1970 = 3653
 
 
 def write_inputs(workdir, n, seed=1):
-    """days.txt, secs.txt (@seconds for date), epoch.txt (seconds for gawk) and
-    the CSV forms days.csv and epoch.csv (id,value,label)."""
-    paths = {k: os.path.join(workdir, f"{k}.{n}") for k in ("days", "secs", "epoch", "days_csv", "epoch_csv")}
+    """iso (yyyy-mm-dd), days (since 1960), epoch (seconds since 1970, for gawk)
+    and the CSV forms iso_csv and epoch_csv (id,value,label)."""
+    paths = {k: os.path.join(workdir, f"{k}.{n}") for k in ("iso", "days", "epoch", "iso_csv", "epoch_csv")}
     if all(os.path.exists(p) for p in paths.values()):
         return paths
     rng = random.Random(seed)
-    with open(paths["days"], "w") as days, open(paths["secs"], "w") as secs, open(paths["epoch"], "w") as epoch, \
-            open(paths["days_csv"], "w") as days_csv, open(paths["epoch_csv"], "w") as epoch_csv:
+    with open(paths["iso"], "w") as iso, open(paths["days"], "w") as days, open(paths["epoch"], "w") as epoch, \
+            open(paths["iso_csv"], "w") as iso_csv, open(paths["epoch_csv"], "w") as epoch_csv:
         for i in range(n):
             day = rng.randrange(-21914, -21914 + 73049)  # 1900-01-01 .. 2099-12-31
             seconds = (day - DAYS_BEFORE_1970) * 86400
+            text = time.strftime("%Y-%m-%d", time.gmtime(seconds))
+            iso.write(f"{text}\n")
             days.write(f"{day}\n")
-            secs.write(f"@{seconds}\n")
             epoch.write(f"{seconds}\n")
-            days_csv.write(f"{i},{day},v{i % 97}\n")
+            iso_csv.write(f"{i},{text},v{i % 97}\n")
             epoch_csv.write(f"{i},{seconds},v{i % 97}\n")
     return paths
 
@@ -85,13 +88,13 @@ def commands(calfmt, p):
     """name -> shell command writing the ISO dates of one input to standard output."""
     q = shlex.quote
     return {
-        "calfmt": f"{q(calfmt)} -f 42 -j 1 < {q(p['days'])}",
-        "date -f": f"date -u -f {q(p['secs'])} +%F",
+        "calfmt": f"{q(calfmt)} -f 42 -j 1 < {q(p['iso'])}",
+        "date -f": f"date -u -f {q(p['iso'])} +%F",
         "gawk": f"gawk '{{print strftime(\"%Y-%m-%d\", $1, 1)}}' {q(p['epoch'])}",
-        "calfmt CSV": f"{q(calfmt)} -f 42 -j 1 -t , --field 2 < {q(p['days_csv'])}",
+        "calfmt CSV": f"{q(calfmt)} -f 42 -j 1 -t , --field 2 < {q(p['iso_csv'])}",
         "gawk CSV": f"gawk -F, -v OFS=, '{{$2 = strftime(\"%Y-%m-%d\", $2, 1); print}}' {q(p['epoch_csv'])}",
         # date has no fields: the column is cut out, converted and pasted back.
-        "date -f CSV": (f"cut -d, -f2 {q(p['epoch_csv'])} | sed 's/^/@/' | date -u -f - +%F | "
+        "date -f CSV": (f"cut -d, -f2 {q(p['iso_csv'])} | date -u -f - +%F | "
                         f"paste -d, {q(p['epoch_csv'] + '.ids')} - {q(p['epoch_csv'] + '.labels')}"),
     }
 
@@ -195,8 +198,9 @@ def main():
     small = write_inputs(args.workdir, args.values)
     prepare_csv_columns(small)
     cmds = commands(calfmt, small)
-    lines = [f"{args.values:,} dates, yyyy-mm-dd; whole processes, medians of {args.runs} paired runs "
-             "(A and B in turn), one thread for calfmt.", ""]
+    lines = [f"{args.values:,} dates read as yyyy-mm-dd (calfmt, date -f) or seconds (gawk) and written as "
+             f"yyyy-mm-dd; whole processes, medians of {args.runs} paired runs (A and B in turn), one thread for "
+             "calfmt.", ""]
     lines += ["Output: " + "; ".join(check_same_output(cmds, args.workdir)) + ".", ""]
 
     lines += ["| calfmt | against | calfmt wall s | other wall s | other / calfmt | target |",
@@ -223,11 +227,22 @@ def main():
               f"| {args.large:,} values | {f[('A', 'wall')]:.3f} | {f[('A', 'cpu')]:.3f} | {f[('A', 'peak')]:.1f} |",
               f"| ratio | {f[('A/B', 'wall')]:.2f} | {f[('A/B', 'cpu')]:.2f} | "
               f"{f[('A', 'peak')] / f[('B', 'peak')]:.2f} |"]
+    load = os.getloadavg()[0]
     f = paired(eight_large, one_large, args.runs)
     speedup = 1 / f[("A/B", "wall")]
     lines += ["", f"`--jobs 8` on {args.large:,} values: {f[('A', 'wall')]:.3f} s against "
               f"{f[('B', 'wall')]:.3f} s with one thread, {speedup:.1f}x "
-              f"({'met' if speedup >= 5 else 'NOT met'}, target >= 5x; the machine's other load shares its cores)."]
+              f"({'met' if speedup >= 6 else 'NOT met'}, target >= 6x; load average {load:.2f} before the run)."]
+    if shutil.which("taskset") is not None:
+        load = os.getloadavg()[0]
+        two = f"taskset -c 0,1 {q(calfmt)} -f 42 -j 2 < {q(large['days'])}"
+        one = f"taskset -c 0 {q(calfmt)} -f 42 -j 1 < {q(large['days'])}"
+        f = paired(two, one, args.runs)
+        speedup = 1 / f[("A/B", "wall")]
+        lines += ["", f"`--jobs 2` on processors 0 and 1 against one thread on processor 0: "
+                  f"{f[('A', 'wall')]:.3f} s against {f[('B', 'wall')]:.3f} s, {speedup:.2f}x "
+                  f"({'met' if speedup >= 1.8 else 'NOT met'}, target >= 1.8x; load average {load:.2f} "
+                  "before the run)."]
     text = "\n".join(lines) + "\n"
     if args.markdown:
         with open(args.markdown, "w") as out:

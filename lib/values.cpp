@@ -81,36 +81,6 @@ bool parse_number(std::string_view s, double &out) {
     return error == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
-// A number in `unit` from one read as `kind` asks.
-double in_unit(double number, InputKind kind, host::ValueUnit unit) {
-    const bool in_seconds = unit == host::ValueUnit::seconds;
-    switch (kind) {
-        case InputKind::days:
-        case InputKind::day_numbers: return in_seconds ? number * kDaySeconds : number;
-        case InputKind::seconds: return in_seconds ? number : std::floor(number / kDaySeconds);
-        default: return number;  // the format's own unit
-    }
-}
-
-// An optional minus and up to 15 digits, nothing else: the common case of a
-// number column, read without the general parser. Exact, as from_chars is
-// ("-0" too gives minus zero).
-bool small_integer(std::string_view s, double &out) {
-    const char *p = s.data();
-    const char *end = p + s.size();
-    const bool negative = p != end && *p == '-';
-    p += negative;
-    if (p == end || end - p > 15) return false;
-    uint64_t n = 0;
-    for (; p != end; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit > 9) return false;
-        n = n * 10 + digit;
-    }
-    out = negative ? -static_cast<double>(n) : static_cast<double>(n);
-    return true;
-}
-
 bool parse_general(std::string_view text, InputKind kind, host::ValueUnit unit, double &value);
 
 bool looks_iso(std::string_view s) {
@@ -128,39 +98,13 @@ const char *expected_value(InputKind kind) {
     }
 }
 
-bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
-    // The common case of a date column, yyyy-mm-dd alone, without the general path's steps.
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && kind != InputKind::days &&
-        kind != InputKind::seconds) {
-        const char *p = text.data();
-        const unsigned d[8] = {unsigned(p[0] - '0'), unsigned(p[1] - '0'), unsigned(p[2] - '0'), unsigned(p[3] - '0'),
-                               unsigned(p[5] - '0'), unsigned(p[6] - '0'), unsigned(p[8] - '0'), unsigned(p[9] - '0')};
-        // Digits give 0..9: below 16, and still below 16 once 6 is added. The
-        // first test refuses a byte below '0' (it wraps to a huge number,
-        // which adding 6 would wrap back to 0..5: "." as 4), the second one
-        // the bytes ':' to '?'.
-        const unsigned all = d[0] | d[1] | d[2] | d[3] | d[4] | d[5] | d[6] | d[7];
-        if (all < 16 && ((d[0] + 6) | (d[1] + 6) | (d[2] + 6) | (d[3] + 6) | (d[4] + 6) | (d[5] + 6) | (d[6] + 6) | (d[7] + 6)) < 16) {
-            const unsigned y = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
-            const unsigned m = d[4] * 10 + d[5];
-            const unsigned day = d[6] * 10 + d[7];
-            if (m < 1 || m > 12 || day < 1 || day > days_in_month(y, m)) return false;
-            const double days = static_cast<double>(days_from_civil(y, m, day));
-            value = unit == host::ValueUnit::seconds ? days * kDaySeconds : days;
-            return true;
-        }
-    }
-    if (double number; kind != InputKind::iso && small_integer(text, number)) {
-        value = in_unit(number, kind, unit);
-        return true;
-    }
+bool parse_other(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
     return parse_general(text, kind, unit, value);
 }
 
 namespace {
 
-// Everything but the two common cases, out of line so that they need no
-// stack frame of their own.
+// Everything but the two common cases (in values.h).
 [[gnu::noinline]] bool parse_general(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);

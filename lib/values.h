@@ -3,6 +3,9 @@
 // free: batch mode reads millions of them.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "civil.h"  // days_from_civil: the day number of an ISO date
@@ -16,10 +19,102 @@ namespace calfmt::cli {
 // format's unit (one value shown in every format).
 enum class InputKind { automatic, days, seconds, iso, day_numbers };
 
+// What a text of exactly ten bytes is as a bare date yyyy-mm-dd.
+enum class IsoDay { other, no_such_day, day };
+
+// The day number of the ten bytes at `p` when they are yyyy-mm-dd, eight
+// digits read at once from two overlapping 8-byte words, without a branch
+// per digit. Reads p[0..9] only.
+[[gnu::always_inline]] inline IsoDay iso_day(const char *p, int32_t &day) {
+    uint64_t head, tail;  // "yyyy-mm-" and "yy-mm-dd"
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + 2, 8);
+    if ((head & 0xFF0000FF00000000u) != 0x2D00002D00000000u) return IsoDay::other;  // '-' at 4 and 7
+    // The digits yyyymmdd, one a byte, the first in the lowest.
+    const uint64_t text = (head & 0xFFFFFFFFu) | ((head >> 8) & 0xFFFF00000000u) | (tail & 0xFFFF000000000000u);
+    // Each byte 0x30..0x39: its high half 3, and still 3 once 6 is added
+    // (a byte that carries into the next one already fails the first test).
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
+    if ((text & kHigh) != kThrees || ((text + 0x0606060606060606u) & kHigh) != kThrees) return IsoDay::other;
+    // Pairs of digits to numbers 0..99, in bytes 0, 2, 4 and 6.
+    uint64_t pairs = text - kThrees;
+    pairs = (pairs * 10 + (pairs >> 8)) & 0x00FF00FF00FF00FFu;
+    const auto year = static_cast<uint32_t>(pairs & 0xFF) * 100 + static_cast<uint32_t>((pairs >> 16) & 0xFF);
+    const auto month = static_cast<uint32_t>((pairs >> 32) & 0xFF);
+    const auto dom = static_cast<uint32_t>(pairs >> 48);
+    // By month (1..12): its longest length, and its first day counted from 1 March.
+    static constexpr unsigned char kLongest[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr uint16_t kFromMarch[13] = {0, 306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
+    if (month - 1 > 11 || dom - 1 >= kLongest[month]) return IsoDay::no_such_day;
+    if (month == 2 && dom == 29) [[unlikely]] {
+        if (year % 4 != 0 || (year % 100 == 0 && year % 400 != 0)) return IsoDay::no_such_day;
+    }
+    // Days from 1 March of the year 400 before year 0 (so nothing is
+    // negative): 365 a year, a leap day every fourth year but every
+    // hundredth, back every four hundredth.
+    const uint32_t y = year + 400 - (month <= 2);  // March-based: [399, 10399]
+    const uint32_t centuries = y / 100;
+    const uint32_t days = (1461 * y >> 2) - centuries + (centuries >> 2) + kFromMarch[month] + dom - 1;
+    constexpr uint32_t kDay1960 = 146097 + 715815;  // 1 January 1960 in the same count
+    day = static_cast<int32_t>(days - kDay1960);
+    return IsoDay::day;
+}
+
+// A number in `unit` from one read as `kind` asks.
+inline double in_unit(double number, InputKind kind, host::ValueUnit unit) {
+    const bool in_seconds = unit == host::ValueUnit::seconds;
+    switch (kind) {
+        case InputKind::days:
+        case InputKind::day_numbers: return in_seconds ? number * static_cast<double>(kSecondsPerDay) : number;
+        case InputKind::seconds: return in_seconds ? number : std::floor(number / static_cast<double>(kSecondsPerDay));
+        default: return number;  // the format's own unit
+    }
+}
+
+// An optional minus and up to 15 digits, nothing else: the common case of a
+// number column, read without the general parser. Exact, as from_chars is
+// ("-0" too gives minus zero).
+[[gnu::always_inline]] inline bool small_integer(std::string_view s, double &out) {
+    const char *p = s.data();
+    const char *end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    if (p == end || end - p > 15) return false;
+    uint64_t n = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) return false;
+        n = n * 10 + digit;
+    }
+    out = negative ? -static_cast<double>(n) : static_cast<double>(n);
+    return true;
+}
+
+// Everything but bare dates and small integers, out of line.
+bool parse_other(std::string_view text, InputKind kind, host::ValueUnit unit, double &value);
+
 // The value that `text` stands for in `unit`, blanks around it ignored.
 // False when the text is not a value of the kind asked for; a missing value
 // ("." or nothing) gives a NaN.
-bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit, double &value);
+[[gnu::always_inline]] inline bool parse_value(std::string_view text, InputKind kind, host::ValueUnit unit,
+                                                double &value) {
+    // The common case of a date column, yyyy-mm-dd alone, inline where batch mode reads it.
+    if (text.size() == 10 && kind != InputKind::days && kind != InputKind::seconds) {
+        int32_t day;
+        const IsoDay read = iso_day(text.data(), day);
+        if (read == IsoDay::day) [[likely]] {
+            const double days = day;
+            value = unit == host::ValueUnit::seconds ? days * static_cast<double>(kSecondsPerDay) : days;
+            return true;
+        }
+        if (read == IsoDay::no_such_day) return false;
+    }
+    if (double number; kind != InputKind::iso && small_integer(text, number)) {
+        value = in_unit(number, kind, unit);
+        return true;
+    }
+    return parse_other(text, kind, unit, value);
+}
 
 // What a text that `parse_value` refused should have been, for messages.
 const char *expected_value(InputKind kind);

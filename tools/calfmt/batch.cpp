@@ -117,7 +117,8 @@ bool Run::one_input(const std::string &name, int in) {
     int jobs = options.jobs;
     if (jobs <= 0) jobs = large ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
 
-    LineReader reader(in, renderer, options, started && options.header);
+    // Several threads take blocks four times as large: fewer handoffs between them.
+    LineReader reader(in, renderer, options, started && options.header, jobs > 1 ? 4 * options.block : options.block);
     reader.prime();
     if (!started) {
         // The mark of the first input with anything in it, once.

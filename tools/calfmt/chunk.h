@@ -17,7 +17,9 @@ struct LineError {
     bool about_value = true;  // false: about the input, not counted among the values not shown
 };
 
-struct Chunk {
+// Aligned to a cache line: workers write their chunks' sizes line by line,
+// and two chunks side by side in the ring must not share a line.
+struct alignas(64) Chunk {
     Buffer input;
     std::size_t begin = 0, end = 0;  // whole lines left for a worker
     bool first_is_header = false;

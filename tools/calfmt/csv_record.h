@@ -22,6 +22,22 @@
 
 namespace calfmt::cli {
 
+// The first byte in [p, end) that is `a` or `b`, or end: sixteen bytes at a
+// time, the rest one by one.
+inline const char *find_either(const char *p, const char *end, char a, char b) {
+#if defined(__SSE2__)
+    const __m128i as = _mm_set1_epi8(a), bs = _mm_set1_epi8(b);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, as), _mm_cmpeq_epi8(v, bs)));
+        if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == a || *p == b) return p;
+    return end;
+}
+
 // Where a scan over a record stands between two bytes.
 class CsvScanner {
 public:
@@ -47,21 +63,25 @@ public:
                 state_ = s;
                 return nullptr;
             case State::field_start:
+            case State::quote_in_quoted:
                 if (c == '"') {
-                    s = State::quoted;
+                    s = State::quoted;  // a quoted field opens, or a doubled quote
                     continue;
                 }
                 [[fallthrough]];
             case State::unquoted:
-            case State::quote_in_quoted:
-                if (s == State::quote_in_quoted && c == '"') {
-                    s = State::quoted;  // a doubled quote
-                } else if (c == '\n') {
+                // The rest of an unquoted field goes by in one search, up to
+                // its separator or the line feed.
+                p = find_either(p, end, separator_, '\n');
+                if (p == end) {
+                    state_ = State::unquoted;  // at least the byte c went by
+                    return nullptr;
+                }
+                if (*p == '\n') {
                     state_ = State::field_start;
                     return p + 1;
-                } else {
-                    s = c == separator_ ? State::field_start : State::unquoted;
                 }
+                s = State::field_start;
                 continue;
             }
         }
@@ -147,7 +167,7 @@ inline bool needs_quotes(const char *p, std::size_t n, char separator) {
 // The same for a field just written at the end of `out`, which batch mode
 // asks of every rendered field: sixteen bytes at a time, reading (and
 // ignoring) up to fifteen bytes of the buffer's room past its end.
-inline bool rendered_needs_quotes(Buffer &out, std::size_t from, char separator) {
+[[gnu::always_inline]] inline bool rendered_needs_quotes(Buffer &out, std::size_t from, char separator) {
 #if defined(__SSE2__)
     const std::size_t n = out.size() - from;
     // The common field: sixteen bytes or fewer, with the room to read sixteen

@@ -6,7 +6,33 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace calfmt::cli {
+
+// The first `byte` in [p, end), or end. Lines are short: sixteen bytes are
+// looked at in one compare wherever sixteen may be read (up to `readable`,
+// at or past end; hits past end are ignored), and only a rest shorter than
+// that goes to memchr. p is never null (a line lies in a buffer, perhaps at its end).
+[[gnu::always_inline]] inline const char *find_byte(const char *p, const char *end, const char *readable, char byte) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; p < end && readable - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)); hits != 0) {
+            const char *hit = p + __builtin_ctz(static_cast<unsigned>(hits));
+            return hit < end ? hit : end;
+        }
+    }
+    if (p >= end) return end;
+#else
+    (void)readable;
+#endif
+    const void *hit = std::memchr(p, byte, static_cast<std::size_t>(end - p));
+    return hit != nullptr ? static_cast<const char *>(hit) : end;
+}
 
 class FieldSplitter {
 public:
@@ -51,6 +77,24 @@ public:
         return {at, field_end - at, n - field_end, true, true};
     }
 
+    // The field of a whole line [p, end): its first byte and, in `field_end`,
+    // just past its last; null when the line has too few fields. Bytes up
+    // to `readable` may be read.
+    [[gnu::always_inline]] const char *field_of(const char *p, const char *end, const char *readable,
+                                                const char *&field_end) const {
+        if (separator_ == 0) {
+            field_end = end;
+            return p;
+        }
+        for (std::size_t seps = 0; seps < target_; ++seps) {
+            p = find_byte(p, end, readable, separator_);
+            if (p == end) return nullptr;
+            ++p;
+        }
+        field_end = find_byte(p, end, readable, separator_);
+        return p;
+    }
+
     // Separators seen in the current line, counted up to the one after the field.
     std::size_t separators() const { return seps_; }
     // The next bytes start a new line.
@@ -59,7 +103,8 @@ public:
 private:
     // p is never null: a piece lies in a buffer, perhaps at its end.
     const char *find(const char *p, std::size_t n) const {
-        return static_cast<const char *>(std::memchr(p, separator_, n));
+        const char *hit = find_byte(p, p + n, p + n, separator_);
+        return hit != p + n ? hit : nullptr;
     }
 
     char separator_;

@@ -7,6 +7,10 @@
 
 #include "values.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace calfmt::cli {
 namespace {
 
@@ -33,11 +37,32 @@ namespace {
 
 int first_column(const BatchOptions &o) { return o.columns.empty() ? o.field : o.columns.front(); }
 
+// Appends [p, end) to `out`: a run of up to sixteen bytes with sixteen
+// readable at p (up to `readable`) in one 16-byte move into reserved room,
+// the bytes past the run overwritten later or never committed; a longer one
+// as Buffer::append does. The parts of a line around its field are short.
+[[gnu::always_inline]] inline void append_run(Buffer &out, const char *p, const char *end, const char *readable) {
+    const auto n = static_cast<std::size_t>(end - p);
+    if (n == 0) return;  // a line that is its field
+#if defined(__SSE2__)
+    if (n <= 16 && readable - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out.reserve(16)), bytes);
+        out.commit(n);
+        return;
+    }
+#else
+    (void)readable;
+#endif
+    out.append(p, n);
+}
+
 }  // namespace
 
 LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &options)
     : renderer_(renderer), options_(options), append_(options.append && options.separator != 0),
       quoting_(options.quoting && options.separator != 0), single_(options.columns.size() <= 1),
+      input_(options.input), unit_(options.unit),
       splitter_(options.separator, first_column(options)),
       columns_(options.columns.empty() ? std::vector<int>{options.field} : options.columns) {
     for (const int column : columns_) {
@@ -46,6 +71,26 @@ LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &optio
         if (in_place_.size() <= at) in_place_.resize(at + 1);
         in_place_[at] = !append_;
     }
+}
+
+void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
+                              uint64_t line) {
+    double value;
+    if (too_long || !parse_value(text, input_, unit_, value)) [[unlikely]] {
+        unreadable(text, too_long, out, errors, line);
+        return;
+    }
+    const std::size_t from = out.size();
+    if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]]
+        not_shown(text, status, errors, line);
+    // Text dates may hold the separator ("Thursday, March 7, 2024").
+    if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) [[unlikely]]
+        quote_tail(out, from);
+}
+
+void LineFormatter::emit_field(const char *p, std::size_t n, Buffer &out, std::vector<LineError> &errors,
+                               uint64_t line) {
+    emit_text(std::string_view(p, std::min(n, kMaxValueText)), n > kMaxValueText, out, errors, line);
 }
 
 // Copies the text around the field; renders the field where it closes, or
@@ -136,26 +181,59 @@ const char *LineFormatter::whole_line(const char *p, const char *end, bool heade
     return newline != nullptr ? newline + 1 : end;
 }
 
+const char *LineFormatter::quick_line(const char *p, const char *end, Chunk &c, uint64_t line) {
+    const char *const newline = find_byte(p, end, end, '\n');
+    const bool crlf = newline > p && newline[-1] == '\r';
+    const char *const text_end = newline - crlf;
+    const char *field_end;
+    const char *const field = splitter_.field_of(p, text_end, end, field_end);
+    // Too few fields: said the long way.
+    if (field == nullptr) [[unlikely]]
+        return whole_line(p, end, false, c, line);
+    // The line up to the field (or whole, then the separator, when
+    // appending), the rendering, then the rest of the line.
+    Buffer &out = c.output;
+    const char *const rest = append_ ? text_end : field_end;
+    append_run(out, p, append_ ? text_end : field, end);
+    if (append_) out.push(options_.separator);
+    emit_field(field, static_cast<std::size_t>(field_end - field), out, c.errors, line);
+    append_run(out, rest, text_end, end);
+    // The line end as it came; a last line without one gets a newline.
+    char *tail = out.reserve(2);
+    tail[0] = '\r';
+    tail[crlf] = '\n';
+    out.commit(1 + std::size_t{crlf});
+    return newline != end ? newline + 1 : end;
+}
+
 void LineFormatter::chunk(Chunk &c) {
     const char *p = c.input.data() + c.begin;
     const char *const end = c.input.data() + c.end;
     uint64_t line = c.lines;
     // The header apart, so the loops over the other lines know they are none.
     if ((c.first_is_header || c.drop_header) && p < end) p = header_record(p, end, c, line);
-    // Lines before the first quote take the quick way when one field is
-    // asked for; from the line of the first quote on, records are split whole.
-    const char *quick_end = single_ ? end : p;
-    if (quoting_ && single_ && p < end) {
-        // The reader has looked for quotes up to c.first_quote already.
+    if (!single_) {
+        while (p < end) p = record(p, end, c, line);
+    } else if (!quoting_) {
+        while (p < end) p = quick_line(p, end, c, line++);
+    } else {
+        // One field of CSV: a record with a quote is split whole; the lines
+        // between such records hold no quote and take the quick way. The
+        // reader has looked for the first quote up to c.first_quote already.
         const char *from = std::max<const char *>(p, c.input.data() + c.first_quote);
-        if (const void *quote = std::memchr(from, '"', static_cast<std::size_t>(end - from)); quote != nullptr) {
-            const char *q = static_cast<const char *>(quote);
-            const void *newline = memrchr(p, '\n', static_cast<std::size_t>(q - p));
-            quick_end = newline != nullptr ? static_cast<const char *>(newline) + 1 : p;
+        while (p < end) {
+            const void *quote = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+            const char *quick_end = end;
+            if (quote != nullptr) {
+                const char *q = static_cast<const char *>(quote);
+                const void *newline = memrchr(p, '\n', static_cast<std::size_t>(q - p));
+                quick_end = newline != nullptr ? static_cast<const char *>(newline) + 1 : p;
+            }
+            while (p < quick_end) p = quick_line(p, quick_end, c, line++);
+            if (p < end) p = record(p, end, c, line);
+            from = p;
         }
     }
-    while (p < quick_end) p = whole_line(p, quick_end, false, c, line++);
-    while (p < end) p = record(p, end, c, line);
     c.lines = line;
 }
 
@@ -270,28 +348,19 @@ void LineFormatter::emit(Buffer &out, std::vector<LineError> &errors, uint64_t l
     too_long_ = false;
 }
 
-void LineFormatter::emit_field(const char *p, std::size_t n, Buffer &out, std::vector<LineError> &errors,
-                               uint64_t line) {
-    emit_text(std::string_view(p, std::min(n, kMaxValueText)), n > kMaxValueText, out, errors, line);
+
+void LineFormatter::unreadable(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
+                               uint64_t line) const {
+    errors.push_back(
+        {line, quoted(text, too_long) + ": " + (too_long ? "too long for a value" : expected_value(options_.input))});
+    const std::size_t width = static_cast<std::size_t>(std::clamp(renderer_.width(), 0, kMaxWidth));
+    std::memset(out.reserve(width), '*', width);
+    out.commit(width);
 }
 
-void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
-                              uint64_t line) {
-    double value;
-    if (too_long || !parse_value(text, options_.input, options_.unit, value)) [[unlikely]] {
-        errors.push_back(
-            {line, quoted(text, too_long) + ": " + (too_long ? "too long for a value" : expected_value(options_.input))});
-        const std::size_t width = static_cast<std::size_t>(std::clamp(renderer_.width(), 0, kMaxWidth));
-        std::memset(out.reserve(width), '*', width);
-        out.commit(width);
-        return;
-    }
-    const std::size_t from = out.size();
-    if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]]
-        errors.push_back({line, quoted(text, false) + ": " + outcome_text(status, renderer_.width())});
-    // Text dates may hold the separator ("Thursday, March 7, 2024").
-    if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) [[unlikely]]
-        quote_tail(out, from);
+void LineFormatter::not_shown(std::string_view text, calfmt_status status, std::vector<LineError> &errors,
+                              uint64_t line) const {
+    errors.push_back({line, quoted(text, false) + ": " + outcome_text(status, renderer_.width())});
 }
 
 }  // namespace calfmt::cli

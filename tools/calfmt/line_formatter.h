@@ -33,10 +33,15 @@ public:
     void chunk(Chunk &c);
 
 private:
-    // Inlined into the loop over a chunk's lines.
-    // Returns whether the line has come as far as the field (a header has).
-    [[gnu::always_inline]] inline bool text(const char *p, std::size_t n, bool ends, bool header, Buffer &out,
+    // A line's text, whole or a piece of it. Returns whether the line has
+    // come as far as the field (a header has). Out of line: the lines of a
+    // chunk go the quick way, and only pieces and faults come here.
+    [[gnu::noinline]] bool text(const char *p, std::size_t n, bool ends, bool header, Buffer &out,
                                             std::vector<LineError> &errors, uint64_t line);
+    // The line at p, up to its newline or `end`, when it is no header and
+    // holds the one field asked for: found and rendered without the steps
+    // that pieces of a line need. Returns where the next line begins.
+    [[gnu::always_inline]] inline const char *quick_line(const char *p, const char *end, Chunk &c, uint64_t line);
     // The line at p, up to its newline or `end`; returns where the next begins.
     [[gnu::always_inline]] inline const char *whole_line(const char *p, const char *end, bool header, Chunk &c,
                                                          uint64_t line);
@@ -59,8 +64,16 @@ private:
     [[gnu::noinline]] void too_few_fields(std::vector<LineError> &errors, uint64_t line) const;
     void capture(const char *p, std::size_t n);
     void emit(Buffer &out, std::vector<LineError> &errors, uint64_t line);
-    void emit_field(const char *p, std::size_t n, Buffer &out, std::vector<LineError> &errors, uint64_t line);
-    void emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors, uint64_t line);
+    [[gnu::always_inline]] inline void emit_field(const char *p, std::size_t n, Buffer &out,
+                                                  std::vector<LineError> &errors, uint64_t line);
+    [[gnu::always_inline]] inline void emit_text(std::string_view text, bool too_long, Buffer &out,
+                                                 std::vector<LineError> &errors, uint64_t line);
+    // A value text that cannot be read: asterisks and a message.
+    [[gnu::noinline, gnu::cold]] void unreadable(std::string_view text, bool too_long, Buffer &out,
+                                                 std::vector<LineError> &errors, uint64_t line) const;
+    // A value the routine did not show: the message.
+    [[gnu::noinline, gnu::cold]] void not_shown(std::string_view text, calfmt_status status,
+                                                std::vector<LineError> &errors, uint64_t line) const;
 
     // No value text is longer; a longer one is reported, never kept whole.
     static constexpr std::size_t kMaxValueText = 64;
@@ -70,6 +83,8 @@ private:
     const bool append_;  // the rendering goes after the line's last field
     const bool quoting_;
     const bool single_;  // one field, which lines without quotes may take the quick way
+    const InputKind input_;
+    const host::ValueUnit unit_;
     FieldSplitter splitter_;
     std::vector<int> columns_;          // the fields to render, from 1
     std::vector<RawField> fields_;      // the record being split

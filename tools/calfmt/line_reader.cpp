@@ -20,8 +20,9 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
-LineReader::LineReader(int fd, const Renderer &renderer, const BatchOptions &options, bool drop_header)
-    : fd_(fd), block_(std::max<std::size_t>(options.block, 1)), quoting_(options.quoting && options.separator != 0),
+LineReader::LineReader(int fd, const Renderer &renderer, const BatchOptions &options, bool drop_header,
+                       std::size_t block)
+    : fd_(fd), block_(std::max<std::size_t>(block != 0 ? block : options.block, 1)), quoting_(options.quoting && options.separator != 0),
       streams_(streams_long_lines(options)), long_lines_(renderer, options), scanner_(options.separator),
       header_pending_(options.header), drop_header_(drop_header) {}
 

@@ -25,8 +25,10 @@ namespace calfmt::cli {
 class LineReader {
 public:
     // `drop_header`: the first record is a header that is not written (an
-    // input after the first when headers are on).
-    LineReader(int fd, const Renderer &renderer, const BatchOptions &options, bool drop_header = false);
+    // input after the first when headers are on). `block`: bytes read a
+    // chunk, when not options.block.
+    LineReader(int fd, const Renderer &renderer, const BatchOptions &options, bool drop_header = false,
+               std::size_t block = 0);
 
     // Reads the first block ahead, so bom() and header() can be asked
     // before the workers start; fill() then hands it out first.
