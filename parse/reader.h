@@ -20,6 +20,9 @@ namespace calfmt::parse {
 inline constexpr int32_t kNoYear = INT32_MIN;
 
 // The parts one reading found; zero (kNoYear) where the text does not show one.
+// A year or a month that begins later than the 1st (an era's first) carries
+// its first month and day; a day named with its weekday carries the weekday,
+// and a date that falls on another is no such day.
 struct Reading {
     Kind kind = Kind::day;
     int32_t year = kNoYear;  // the full year (a cut year already put in the window)
