@@ -5,9 +5,9 @@
 // corner of its layout, only never miss the reading the text stands for.
 #pragma once
 
-#include <array>
 #include <climits>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -23,6 +23,10 @@ inline constexpr int32_t kNoYear = INT32_MIN;
 // A year or a month that begins later than the 1st (an era's first) carries
 // its first month and day; a day named with its weekday carries the weekday,
 // and a date that falls on another is no such day.
+// A reading of kind era_year gives a year it may stand for (and the month and
+// day where shown): the parser renders that day to check the text, and keeps
+// no day. A part out of its range (day 32, month 13) is kept as read: the
+// parser counts it a reading of no real day, and the text no_such_day.
 struct Reading {
     Kind kind = Kind::day;
     int32_t year = kNoYear;  // the full year (a cut year already put in the window)
@@ -38,19 +42,24 @@ struct Reading {
 class Readings {
 public:
     static constexpr std::size_t kRoom = 16;
+    Readings() {}  // the room is left unset: one is made for every text
     void add(const Reading &reading) {
         if (count_ < kRoom) {
-            items_[count_++] = reading;
+            new (&room_[count_++].reading) Reading(reading);
         } else {
             overflow_ = true;
         }
     }
-    std::span<const Reading> items() const { return {items_.data(), count_}; }
+    std::span<const Reading> items() const { return {&room_[0].reading, count_}; }
     bool overflow() const { return overflow_; }
     void clear() { count_ = 0, overflow_ = false; }
 
 private:
-    std::array<Reading, kRoom> items_{};
+    union Slot {
+        Slot() {}
+        Reading reading;
+    };
+    Slot room_[kRoom];
     std::size_t count_ = 0;
     bool overflow_ = false;
 };

@@ -4,9 +4,10 @@
 // year, the day the pivot rules give; with a year the text cuts to two
 // digits put in the window. Every day of the range at each format's default
 // width, a grid of days at every other width. One test per format, so ctest
-// runs them side by side.
+// runs them side by side. The sanitizer runs set CALFMT_TEST_STRIDE: the
+// default width then gets one day in 97 times the stride, beside the grid.
 #include <algorithm>
-#include <set>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,6 @@ namespace {
 using parse::Kind;
 using parse::Status;
 
-// The formats whose reader is still to be written: their round trip is
-// skipped until it is.
-const std::set<std::string_view> kReaderToCome = {};
 
 constexpr int32_t kFirst = -138061;  // 1 January 1582
 constexpr int32_t kLast = 6589335;   // 26 December 20000
@@ -73,6 +71,13 @@ Expected expected(Kind kind, const CivilDate &date, int32_t year, int32_t pivot,
     return {};
 }
 
+// The step through the days at the default width: 1, but in the sanitizer runs.
+int32_t default_width_step() {
+    const char *env = std::getenv("CALFMT_TEST_STRIDE");
+    const int stride = env != nullptr ? std::atoi(env) : 1;
+    return stride > 1 ? 97 * stride : 1;
+}
+
 // A grid of days: one in every 997 over the range, every day of 2023 to
 // 2025, and the days where the calendar, the window or the digits change.
 std::vector<int32_t> grid_days() {
@@ -115,18 +120,24 @@ protected:
         if (r.status == Status::no_such_day && windowed != date.year && weekday_with_two_digit_year(width)) return;
         if (r.status != Status::ok) return report(day, width, describe(r));
         // The year the text stands for: the day's, unless the text cannot
-        // tell it from the window's year with the same last two digits.
-        int32_t year = date.year;
+        // tell it from the window's year with the same last two digits (the
+        // same month and day, or the same day of the year, in that year).
+        int32_t year = date.year, cut_day = day;
         if (windowed != date.year) {
-            std::string other;
-            if (render(days(windowed, static_cast<int32_t>(date.month), static_cast<int32_t>(date.day)), width,
-                       other) &&
-                other == text_)
-                year = windowed;
+            const auto m = static_cast<int32_t>(date.month), d = static_cast<int32_t>(date.day);
+            const int32_t same_day_of_year = days(windowed, 1, 1) + static_cast<int32_t>(date.day_of_year) - 1;
+            for (int32_t other_day : {days(windowed, m, d), same_day_of_year}) {
+                std::string other;
+                if (render(other_day, width, other) && other == text_) {
+                    year = windowed, cut_day = other_day;
+                    break;
+                }
+            }
         }
         const int32_t weekday = ((day % 7 + 7) % 7 + 5) % 7 + 1;
         Expected e = expected(r.kind, date, year, parse::kDefaultPivot, weekday);
         if (format().slot == 30) e.day = std::max(e.day, era_start(day));  // an era's first year or month
+        if (r.kind == Kind::day) e.day = cut_day;
         if (r.day != e.day || r.part != e.part)
             report(day, width,
                    describe(r) + ", expected day " + std::to_string(e.day) + " part " + std::to_string(e.part));
@@ -201,20 +212,19 @@ protected:
 };
 
 TEST_P(ParseRoundTripTest, EveryWidthGivesTheDayBack) {
-    if (kReaderToCome.count(format().name) != 0) GTEST_SKIP() << "its reader is still to be written";
     std::string why;
     routine_ = formats.routine(format(), why);
     ASSERT_NE(routine_, nullptr) << why;
     unit_ = format().unit == host::ValueUnit::seconds ? static_cast<double>(kSecondsPerDay) : 1.0;
     const parse::Parser inferred = make(0);
     const std::vector<int32_t> grid = grid_days();
+    const int32_t step = default_width_step();
     for (int32_t width = format().min_width; width <= format().max_width; ++width) {
         const parse::Parser parser = make(width);
-        if (width == format().default_width) {
-            for (int32_t day = kFirst; day <= kLast; ++day) round_trip(parser, inferred, day, width);
-        } else {
+        if (width == format().default_width)
+            for (int32_t day = kFirst; day <= kLast; day += step) round_trip(parser, inferred, day, width);
+        if (width != format().default_width || step > 1)
             for (int32_t day : grid) round_trip(parser, inferred, day, width);
-        }
     }
     EXPECT_EQ(failures_, 0) << failures_ << " of " << texts_ << " texts not read back";
     EXPECT_GT(texts_, 0);
