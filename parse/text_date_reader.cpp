@@ -99,6 +99,7 @@ void add_years(const ReaderContext &context, const Candidates &parts, bool two_d
         scan::years_shown(parts.year, parts.year_cut, add);
         return;
     }
+    if (parts.year.size() > 2) return;
     const int32_t yy = scan::digits(parts.year, 0, parts.year.size());
     if (yy < 0) return;
     if (parts.year.size() == 2) {

@@ -12,9 +12,9 @@ namespace calfmt::parse::scan {
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The number the `count` bytes at `at` show, all digits; -1 otherwise.
+// The number the `count` bytes at `at` show, all digits (nine at most); -1 otherwise.
 inline int32_t digits(std::string_view text, std::size_t at, std::size_t count) {
-    if (at + count > text.size() || count == 0) return -1;
+    if (at + count > text.size() || count == 0 || count > 9) return -1;
     int32_t value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
         const auto digit = static_cast<unsigned>(text[i] - '0');
