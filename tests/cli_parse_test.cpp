@@ -39,13 +39,15 @@ TEST(CliParse, ValuesReadBackToTheirDays) {
         // A quarter gives its first day; rendered again it shows as the quarter.
         {parse_args({"-f", "60", "-w", "8"}), "2005-III\n", "2005-07-01\n", "", 0},
         {parse_args({"-f", "60", "-w", "8", "--to", "60", "--to-width", "8"}), "2005-III\n", "2005-III\n", "", 0},
-        // Names in any case; the width from the text's own length.
+        // Letters in any case; the width from the text's own length.
+        {parse_args({"-f", "60", "2005-iii", "2005-III", "05-III"}), "", "2005-07-01\n2005-07-01\n2005-07-01\n", "", 0},
         {parse_args({"-f", "1", "07mar2024", "07MAR24"}), "", "2024-03-07\n2024-03-07\n", "", 0},
         // Days, seconds, and another format (its default width, or trimmed).
         {parse_args({"-f", "42", "--to", "days", "2024-03-07", "1582-01-01"}), "", "23442\n-138061\n", "", 0},
         {parse_args({"-f", "42", "--to", "seconds", "2024-03-07"}), "", "2025388800\n", "", 0},
-        {parse_args({"-f", "42", "--to", "1", "2024-03-07"}), "", "  07MAR2024\n", "", 0},
-        {parse_args({"-f", "42", "--to", "1", "--trim", "2024-03-07"}), "", "07MAR2024\n", "", 0},
+        {parse_args({"-f", "42", "--to", "1", "2024-03-07"}), "", "07-MAR-2024\n", "", 0},
+        {parse_args({"-f", "42", "--to", "36", "2024-03-07"}), "", "     March 7, 2024\n", "", 0},
+        {parse_args({"-f", "42", "--to", "36", "--trim", "2024-03-07"}), "", "March 7, 2024\n", "", 0},
         // A five-digit year.
         {parse_args({"-f", "38", "-w", "5", "20000"}), "", "20000-01-01\n", "", 0},
     });
@@ -72,7 +74,7 @@ TEST(CliParse, BadTextsGiveAsterisksAndTheirStatusNeverADate) {
         {f3, std::string(70, '1') + "\n", "**********\n",
          "calfmt: line 1: \"" + std::string(64, '1') + "...\": too long\n" + kOne, 1},
         // Good lines around a bad one are still read; --to FORMAT's asterisks are its width.
-        {parse_args({"-f", "3", "--to", "42", "--to-width", "8"}), "07/03/2024\n99/99/9999\n", "20240307\n********\n",
+        {parse_args({"-f", "3", "--to", "46", "--to-width", "8"}), "07/03/2024\n99/99/9999\n", "20240307\n********\n",
          "calfmt: line 2: \"99/99/9999\": no such day\n" + kOne, 1},
         // Blanks around a text: refused unless --lenient.
         {parse_args({"-f", "3", " 07/03/2024 "}), "", "**********\n",
@@ -97,7 +99,7 @@ TEST(CliParse, ColumnsFilesAndErrorsWorkAsInRendering) {
          "calfmt: line 4: \"bad\": malformed\n" + kOne, 1},
         // A rendering again that holds the separator is quoted.
         {parse_args({"-f", "42", "--csv", "--field", "1", "--to", "36", "--to-width", "18"}), "2024-03-07,x\n",
-         "\"March 7, 2024\",x\n", "", 0},
+         "\"     March 7, 2024\",x\n", "", 0},
         {parse_args({"-f", "3", "-t", ";", "--field", "2", "--to", "days"}), "a;07/03/2024;b\n", "a;23442;b\n", "", 0},
         {parse_args({"-f", "3", "--max-errors", "1"}), "x\ny\n", "**********\n**********\n",
          "calfmt: line 1: \"x\": malformed\ncalfmt: 2 values could not be read (1 not listed; --max-errors shows more)\n",
