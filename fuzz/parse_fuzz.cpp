@@ -2,8 +2,8 @@
 // lenient or not, with a few pivots, and renders a day the input picks and
 // reads the field back. Besides the sanitizers' watch:
 // - a text read as a day renders back to itself at the width it was read at
-//   (Latin-1 letters folded to lower case; blanks around it aside where the
-//   text is not exactly that wide or blanks were allowed);
+//   (Latin-1 letters folded to lower case, blanks around the text aside: a
+//   field's text may stand anywhere in it);
 // - a day rendered at a width reads back to the same status ok (or ambiguous
 //   where two names show alike), and to that day, or to the first day of the
 //   period the text names (its month, quarter or year), the part of the date
@@ -163,9 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(r.day >= kFirstDay && r.day <= kLastDay, "a day read is one the formats show");
         const std::string field = render(format, r.width, r.day);
         check(field.size() == static_cast<std::size_t>(r.width), "a day read renders at its width");
-        const bool exact = !lenient && text.size() == field.size();
-        check(exact ? same_folded(field, text) : same_folded(trimmed(field), trimmed(text)),
-              "a day read renders back to the text");
+        const bool same = same_folded(trimmed(field), trimmed(text));
+        if (!same)
+            std::fprintf(stderr, "parse_fuzz: %s, width %d%s: \"%s\" read at %d as day %d, which renders \"%s\"\n",
+                         info.name.data(), width, lenient ? " lenient" : "", text.c_str(), r.width, r.day, field.c_str());
+        check(same, "a day read renders back to the text");
     }
 
     // A rendered day reads back.
