@@ -201,6 +201,12 @@ struct Parser::State {
 Result Parser::State::read_at(std::string_view text, int32_t width) const {
     Result result;
     result.width = width;
+    const auto refused = [width](Status status) {
+        Result out;
+        out.status = status;
+        out.width = width;
+        return out;
+    };
     const auto w = static_cast<std::size_t>(width);
     char padded[kMaxText];
     std::string_view field = text;
@@ -231,22 +237,14 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
         if (!(text.size() == w && std::memcmp(shown.data(), text.data(), w) == 0) &&
             !same_folded(trim_blanks(shown), core))
             continue;
-        if (kept > 0) {
-            result.status = Status::ambiguous;
-            return result;
-        }
+        if (kept > 0) return refused(Status::ambiguous);
         ++kept;
         result.kind = r.kind, result.day = day, result.part = part;
     }
-    if (kept == 0) {
-        result.status = invalid ? Status::no_such_day : Status::malformed;
-        result.kind = Kind::day, result.day = 0, result.part = 0;
-    } else if (readings.overflow()) {
-        result.status = Status::ambiguous;
-    } else {
-        result.status = result.kind == Kind::era_year ? Status::no_day : Status::ok;
-        if (result.status == Status::no_day) result.day = 0;
-    }
+    if (kept == 0) return refused(invalid ? Status::no_such_day : Status::malformed);
+    if (readings.overflow()) return refused(Status::ambiguous);
+    result.status = Status::ok;
+    if (result.kind == Kind::era_year) result.status = Status::no_day, result.day = 0;
     return result;
 }
 

@@ -20,6 +20,10 @@ namespace calfmt::parse {
 inline constexpr int32_t kNoYear = INT32_MIN;
 
 // The parts one reading found; zero (kNoYear) where the text does not show one.
+// A reading of kind era_year gives a year it may stand for (and the month and
+// day where shown): the parser renders that day to check the text, and keeps
+// no day. A part out of its range (day 32, month 13) is kept as read: the
+// parser counts it a reading of no real day, and the text no_such_day.
 struct Reading {
     Kind kind = Kind::day;
     int32_t year = kNoYear;  // the full year (a cut year already put in the window)

@@ -4,7 +4,9 @@
 // year, the day the pivot rules give; with a year the text cuts to two
 // digits put in the window. Every day of the range at each format's default
 // width, a grid of days at every other width. One test per format, so ctest
-// runs them side by side.
+// runs them side by side. The sanitizer runs set CALFMT_TEST_STRIDE: the
+// default width then gets one day in 97 times the stride, beside the grid.
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -68,6 +70,13 @@ Expected expected(Kind kind, const CivilDate &date, int32_t year, int32_t pivot,
     case Kind::era_year: return {};
     }
     return {};
+}
+
+// The step through the days at the default width: 1, but in the sanitizer runs.
+int32_t default_width_step() {
+    const char *env = std::getenv("CALFMT_TEST_STRIDE");
+    const int stride = env != nullptr ? std::atoi(env) : 1;
+    return stride > 1 ? 97 * stride : 1;
 }
 
 // A grid of days: one in every 997 over the range, every day of 2023 to
@@ -162,13 +171,13 @@ TEST_P(ParseRoundTripTest, EveryWidthGivesTheDayBack) {
     unit_ = format().unit == host::ValueUnit::seconds ? static_cast<double>(kSecondsPerDay) : 1.0;
     const parse::Parser inferred = make(0);
     const std::vector<int32_t> grid = grid_days();
+    const int32_t step = default_width_step();
     for (int32_t width = format().min_width; width <= format().max_width; ++width) {
         const parse::Parser parser = make(width);
-        if (width == format().default_width) {
-            for (int32_t day = kFirst; day <= kLast; ++day) round_trip(parser, inferred, day, width);
-        } else {
+        if (width == format().default_width)
+            for (int32_t day = kFirst; day <= kLast; day += step) round_trip(parser, inferred, day, width);
+        if (width != format().default_width || step > 1)
             for (int32_t day : grid) round_trip(parser, inferred, day, width);
-        }
     }
     EXPECT_EQ(failures_, 0) << failures_ << " of " << texts_ << " texts not read back";
     EXPECT_GT(texts_, 0);
