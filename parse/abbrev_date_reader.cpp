@@ -18,7 +18,7 @@ void read_day_first(const ReaderContext &context, std::string_view field, Readin
         text.remove_prefix(1);
     }
     Reading reading;
-    reading.day = scan::digits(text, 0, 2);
+    reading.day = scan::digits<2>(text, 0);
     if (reading.day < 0) return;
     std::size_t at = 2;
     const bool hyphens = text.size() == 11;
@@ -33,13 +33,13 @@ void read_day_first(const ReaderContext &context, std::string_view field, Readin
         reading.kind = Kind::month_day;
         break;
     case 7: {
-        const int32_t yy = scan::digits(text, at, 2);
+        const int32_t yy = scan::digits<2>(text, at);
         if (yy < 0) return;
         reading.year = window_year(yy, context.pivot);
         break;
     }
     case 9: case 11:
-        reading.year = scan::digits(text, at, 4);
+        reading.year = scan::digits<4>(text, at);
         if (reading.year < 0) return;
         break;
     default:
@@ -60,11 +60,11 @@ void read_month_first(const ReaderContext &context, std::string_view field, Read
     Reading reading;
     reading.kind = Kind::month;
     if (text.size() == 5) {
-        const int32_t yy = scan::digits(text, 3, 2);
+        const int32_t yy = scan::digits<2>(text, 3);
         if (yy < 0) return;
         reading.year = window_year(yy, context.pivot);
     } else {
-        reading.year = scan::digits(text, 3, 4);
+        reading.year = scan::digits<4>(text, 3);
         if (reading.year < 0) return;
     }
     scan::add_months(months, reading, readings);

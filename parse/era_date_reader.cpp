@@ -3,6 +3,8 @@
 // some widths (E.YY/MM/DD at 10 down to YY at 2). A period that begins with
 // its era (the first era year, the era's first month) begins on the era's
 // first day, not on the 1st.
+#include <iterator>
+
 #include "reader.h"
 #include "word_scan.h"
 
@@ -84,8 +86,12 @@ void read_era_date(const ReaderContext &, std::string_view field, Readings &read
     at += 2;
     if (era_year < 0) return;
     if (!era) {
+        // Without its initial the year names no day; the last era, which
+        // has every year from 01 to 99, shows that the text is one.
+        const Era &last = kEras[std::size(kEras) - 1];
         reading.kind = Kind::era_year;
-        reading.year = era_year;
+        reading.year = last.year + era_year - 1;
+        if (era_year == 1) reading.month = last.month, reading.day = last.day;
         readings.add(reading);
         return;
     }

@@ -21,9 +21,9 @@ namespace calfmt::parse {
 // What a text names; `Result::day` is the day it gives back.
 enum class Kind : uint8_t {
     day,              // a calendar day: that day
-    month,            // a month of a year: its first day
+    month,            // a month of a year: its first day (an era's first month: the era's first day)
     quarter,          // a quarter of a year: its first day
-    year,             // a year: 1 January
+    year,             // a year: 1 January (an era's first year: the era's first day)
     // Texts without a year (narrow widths, the single-part formats). The
     // year taken is the pivot year (the window's first); where the part does
     // not occur in it (29 February, day 366) the window's first year that has it.

@@ -121,12 +121,14 @@ bool day_of_reading(const Reading &r, int32_t pivot, int32_t &day, int32_t &part
         break;
     case Kind::month:
         month = r.month;
+        if (r.day != 0) dom = r.day;  // a month that begins with an era
         break;
     case Kind::quarter:
         if (r.quarter < 1 || r.quarter > 4) return false;
         month = 3 * r.quarter - 2;
         break;
     case Kind::year:
+        if (r.month != 0) month = r.month, dom = r.day != 0 ? r.day : 1;  // a year that begins with an era
         break;
     case Kind::month_day:
         year = r.month == 2 && r.day == 29 ? first_leap_year_from(pivot) : pivot;
@@ -162,6 +164,8 @@ bool day_of_reading(const Reading &r, int32_t pivot, int32_t &day, int32_t &part
     }
     if (year == kNoYear || !valid_date(year, month, dom)) return false;
     day = day_of(year, month, dom);
+    // A date the text names with a weekday it does not fall on: no such day.
+    if (r.kind == Kind::day && r.weekday != 0 && ((day % 7 + 7) % 7 + 5) % 7 + 1 != r.weekday) return false;
     return day >= kFirstDay && day <= kLastDay;
 }
 

@@ -20,6 +20,9 @@ namespace calfmt::parse {
 inline constexpr int32_t kNoYear = INT32_MIN;
 
 // The parts one reading found; zero (kNoYear) where the text does not show one.
+// A year or a month that begins later than the 1st (an era's first) carries
+// its first month and day; a day named with its weekday carries the weekday,
+// and a date that falls on another is no such day.
 // A reading of kind era_year gives a year it may stand for (and the month and
 // day where shown): the parser renders that day to check the text, and keeps
 // no day. A part out of its range (day 32, month 13) is kept as read: the

@@ -126,6 +126,38 @@ void add_dates(const ReaderContext &context, const Candidates &parts, bool two_d
     }
 }
 
+// The parts from token `next` on, in the order shown: month, day and year,
+// or day, month and year; a part the field's end dropped stands for any.
+void read_parts(const ReaderContext &context, const Tokens &tokens, std::size_t next, bool day_first, bool cut,
+                bool two_digits, const Reading &reading, Readings &readings) {
+    Candidates parts;
+    const bool day_at[3] = {day_first, !day_first, false};
+    for (std::size_t part = 0; part < 3; ++part, ++next) {
+        const bool last = next + 1 >= tokens.count;
+        if (next >= tokens.count) {
+            if (!cut) return;
+            if (part == 2) parts.year_gone = true;
+            if (day_at[part]) parts.day_gone = true;
+            if (!day_at[part] && part != 2) parts.months = 0xfff;
+            continue;
+        }
+        const std::string_view token = tokens.items[next];
+        if (part == 2) {
+            if (!is_number(token)) return;
+            parts.year = token, parts.year_cut = cut && last;
+        } else if (day_at[part]) {
+            if (!is_number(token) || token.size() > 2) return;
+            parts.day = scan::digits(token, 0, token.size()), parts.day_cut = cut && last && token.size() == 1;
+        } else {
+            if (is_number(token)) return;
+            parts.months = context.names.months_matching(token);
+            if (!parts.months) return;
+        }
+    }
+    if (next < tokens.count) return;
+    add_dates(context, parts, two_digits, reading, readings);
+}
+
 }  // namespace
 
 void read_text_date(const ReaderContext &context, std::string_view field, Readings &readings) {
@@ -161,33 +193,11 @@ void read_text_date(const ReaderContext &context, std::string_view field, Readin
             for (int32_t d = 1; d <= 7; ++d)
                 if (weekdays == (1u << (d - 1))) reading.weekday = d;
     }
-    // The parts in the order shown: month, day and year, or day, month and year.
-    Candidates parts;
-    const bool day_at[3] = {layout.day_first, !layout.day_first, false};
-    for (std::size_t part = 0; part < 3; ++part, ++next) {
-        const bool last = next + 1 >= tokens.count;
-        if (next >= tokens.count) {
-            if (!cut) return;
-            if (part == 2) parts.year_gone = true;
-            if (day_at[part]) parts.day_gone = true;
-            if (!day_at[part] && part != 2) parts.months = 0xfff;
-            continue;
-        }
-        const std::string_view token = tokens.items[next];
-        if (part == 2) {
-            if (!is_number(token)) return;
-            parts.year = token, parts.year_cut = cut && last;
-        } else if (day_at[part]) {
-            if (!is_number(token) || token.size() > 2) return;
-            parts.day = scan::digits(token, 0, token.size()), parts.day_cut = cut && last && token.size() == 1;
-        } else {
-            if (is_number(token)) return;
-            parts.months = context.names.months_matching(token);
-            if (!parts.months) return;
-        }
-    }
-    if (next < tokens.count) return;
-    add_dates(context, parts, layout.weekday && field.size() < 17, reading, readings);
+    const bool two_digits = layout.weekday && field.size() < 17;
+    read_parts(context, tokens, next, layout.day_first, cut, two_digits, reading, readings);
+    // Where the text was cut before the day's move to the front, the day
+    // may still stand behind the month.
+    if (layout.day_first && cut) read_parts(context, tokens, next, false, cut, two_digits, reading, readings);
 }
 
 }  // namespace calfmt::parse

@@ -2,6 +2,7 @@
 // front, the years a cut year text may stand for.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -16,10 +17,26 @@ inline int32_t digits(std::string_view text, std::size_t at, std::size_t count) 
     if (at + count > text.size() || count == 0) return -1;
     int32_t value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
-        if (!is_digit(text[i])) return -1;
-        value = value * 10 + (text[i] - '0');
+        const auto digit = static_cast<unsigned>(text[i] - '0');
+        if (digit > 9) return -1;
+        value = value * 10 + static_cast<int32_t>(digit);
     }
     return value;
+}
+
+// The same for a count known where it is called (two or four year or day
+// digits): the loop unrolls.
+template <std::size_t kCount>
+inline int32_t digits(std::string_view text, std::size_t at) {
+    if (at + kCount > text.size()) return -1;
+    int32_t value = 0;
+    unsigned bad = 0;
+    for (std::size_t i = at; i < at + kCount; ++i) {
+        const auto digit = static_cast<unsigned>(text[i] - '0');
+        bad |= digit > 9;
+        value = value * 10 + static_cast<int32_t>(digit);
+    }
+    return bad ? -1 : value;
 }
 
 // The number of blanks the text starts with.
@@ -69,9 +86,8 @@ void years_shown(std::string_view shown, bool cut, Add add) {
 
 // Adds one reading per bit of `months` (bit m-1 for month m), the rest as `base`.
 inline void add_months(uint16_t months, Reading base, Readings &readings) {
-    for (int32_t m = 1; m <= 12; ++m) {
-        if (!(months & (1u << (m - 1)))) continue;
-        base.month = m;
+    for (unsigned bits = months & 0xfffu; bits != 0; bits &= bits - 1) {
+        base.month = std::countr_zero(bits) + 1;
         readings.add(base);
     }
 }

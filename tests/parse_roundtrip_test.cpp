@@ -6,8 +6,8 @@
 // width, a grid of days at every other width. One test per format, so ctest
 // runs them side by side. The sanitizer runs set CALFMT_TEST_STRIDE: the
 // default width then gets one day in 97 times the stride, beside the grid.
+#include <algorithm>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +22,6 @@ namespace {
 using parse::Kind;
 using parse::Status;
 
-// The formats whose reader is still to be written: their round trip is
-// skipped until it is.
-const std::set<std::string_view> kReaderToCome = {
-    "fmt_day_month_abbrev_year", "fmt_weekday_name",      "fmt_month_name",          "fmt_month_abbrev_year",
-    "fmt_era_date",              "fmt_weekday_date",      "fmt_weekday_date_day_first", "fmt_word_date",
-    "fmt_word_date_day_first",   "fmt_year_month_abbrev", "DTWKDATX",                "DTDATE"};
 
 constexpr int32_t kFirst = -138061;  // 1 January 1582
 constexpr int32_t kLast = 6589335;   // 26 December 20000
@@ -35,6 +29,11 @@ constexpr int32_t kLast = 6589335;   // 26 December 20000
 
 int32_t days(int32_t year, int32_t month, int32_t day) {
     return static_cast<int32_t>(days_from_civil(year, static_cast<uint32_t>(month), static_cast<uint32_t>(day)));
+}
+
+int32_t days_in_month(int32_t year, int32_t month) {
+    constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
 }
 
 int32_t first_leap_year_from(int32_t year) {
@@ -113,13 +112,17 @@ protected:
             report(day, width, "read at the width its length gives: " + describe(i) + ", at its width: " +
                                    describe(r));
         if (r.status == Status::no_day && r.kind == Kind::era_year) return;
-        if (r.status != Status::ok) return report(day, width, describe(r));
+        if (r.status == Status::ambiguous && shown_alike(day, width, r.kind)) return;
         const CivilDate date = civil_from_days(day);
+        const int32_t windowed = parse::window_year(date.year % 100, parse::kDefaultPivot);
+        // A weekday date whose year shows two digits names a weekday the
+        // window's year need not have.
+        if (r.status == Status::no_such_day && windowed != date.year && weekday_with_two_digit_year(width)) return;
+        if (r.status != Status::ok) return report(day, width, describe(r));
         // The year the text stands for: the day's, unless the text cannot
         // tell it from the window's year with the same last two digits (the
         // same month and day, or the same day of the year, in that year).
         int32_t year = date.year, cut_day = day;
-        const int32_t windowed = parse::window_year(date.year % 100, parse::kDefaultPivot);
         if (windowed != date.year) {
             const auto m = static_cast<int32_t>(date.month), d = static_cast<int32_t>(date.day);
             const int32_t same_day_of_year = days(windowed, 1, 1) + static_cast<int32_t>(date.day_of_year) - 1;
@@ -133,10 +136,55 @@ protected:
         }
         const int32_t weekday = ((day % 7 + 7) % 7 + 5) % 7 + 1;
         Expected e = expected(r.kind, date, year, parse::kDefaultPivot, weekday);
+        if (format().slot == 30) e.day = std::max(e.day, era_start(day));  // an era's first year or month
         if (r.kind == Kind::day) e.day = cut_day;
         if (r.day != e.day || r.part != e.part)
             report(day, width,
                    describe(r) + ", expected day " + std::to_string(e.day) + " part " + std::to_string(e.part));
+    }
+
+    // Another day shows the same text and names another day or period: a
+    // name shown alike (a weekday or a month cut to one letter), or a year
+    // the field's end cuts (16200 shown as 1620 where 1620 fills the field).
+    bool shown_alike(int32_t day, int32_t width, Kind kind) const {
+        const CivilDate date = civil_from_days(day);
+        const auto m = static_cast<int32_t>(date.month), d = static_cast<int32_t>(date.day);
+        const Expected mine = expected(kind, date, date.year, parse::kDefaultPivot, weekday_of(day));
+        std::string other;
+        auto alike = [&](int32_t year, int32_t month, int32_t dom) {
+            if (year < 1582 || year > 20000 || dom > days_in_month(year, month)) return false;
+            const int32_t witness = days(year, month, dom);
+            if (witness < kFirst || witness > kLast || !render(witness, width, other) || other != text_) return false;
+            const Expected theirs = expected(kind, civil_from_days(witness), year, parse::kDefaultPivot,
+                                             weekday_of(witness));
+            return theirs.day != mine.day || theirs.part != mine.part;
+        };
+        for (int32_t month = 1; month <= 12; ++month)
+            if (alike(date.year, month, d) || alike(date.year, month, 1)) return true;
+        for (int32_t k = 0; k < 10; ++k)
+            if (alike(date.year * 10 + k, m, d) || alike(date.year / 10 * 10 + k, m, d)) return true;
+        if (alike(date.year / 10, m, d)) return true;
+        for (int32_t k = 1; k < 7; ++k)  // another weekday
+            if (render(day + k, width, other) && other == text_) {
+                const CivilDate near = civil_from_days(day + k);
+                if (alike(near.year, static_cast<int32_t>(near.month), static_cast<int32_t>(near.day))) return true;
+            }
+        return false;
+    }
+
+    static int32_t weekday_of(int32_t day) { return ((day % 7 + 7) % 7 + 5) % 7 + 1; }
+
+    bool weekday_with_two_digit_year(int32_t width) const {
+        const bool weekday_date = format().slot == 33 || format().slot == 34 || format().name == "DTWKDATX";
+        return weekday_date && (width == 15 || width == 16);
+    }
+
+    // The first day of the era `day` falls in.
+    static int32_t era_start(int32_t day) {
+        int32_t start = kFirst;
+        for (int32_t first : {-33506, -17321, -12060, 10600, 21670})
+            if (day >= first) start = first;
+        return start;
     }
 
     static std::string describe(const parse::Result &r) {
@@ -164,7 +212,6 @@ protected:
 };
 
 TEST_P(ParseRoundTripTest, EveryWidthGivesTheDayBack) {
-    if (kReaderToCome.count(format().name) != 0) GTEST_SKIP() << "its reader is still to be written";
     std::string why;
     routine_ = formats.routine(format(), why);
     ASSERT_NE(routine_, nullptr) << why;
