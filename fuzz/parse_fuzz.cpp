@@ -125,7 +125,11 @@ bool reads_as(const parse::Result &r, int32_t day, int32_t pivot) {
     const CivilDate d = civil_from_days(day), got = civil_from_days(r.day);
     const auto quarter = [](uint32_t month) { return (month - 1) / 3; };
     switch (r.kind) {
-    case parse::Kind::day: return same_year(got.year, d.year, pivot) && got.month == d.month && got.day == d.day;
+    case parse::Kind::day:
+        // An ordinal date with a cut year names the day of the year, which
+        // falls a day apart in a year of the other leapness.
+        return same_year(got.year, d.year, pivot) &&
+               ((got.month == d.month && got.day == d.day) || (got.year != d.year && got.day_of_year == d.day_of_year));
     case parse::Kind::month: return same_year(got.year, d.year, pivot) && got.month == d.month && got.day == 1;
     case parse::Kind::quarter:
         return same_year(got.year, d.year, pivot) && got.month == quarter(d.month) * 3 + 1 && got.day == 1;
@@ -175,9 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string field = render(format, at, day);
     if (field.empty()) return 0;  // not shown in full at this width
     const parse::Result back = parser(format, at, pivot, false).parse(field);
-    if (back.status != parse::Status::ok && back.status != parse::Status::ambiguous)
-        std::fprintf(stderr, "parse_fuzz: %s at width %d, day %d, pivot %d: \"%s\" gives %s\n", info.name.data(), at, day,
-                     pivot, field.c_str(), parse::status_text(back.status));
+    if (back.status != parse::Status::ok || !reads_as(back, day, pivot))
+        std::fprintf(stderr, "parse_fuzz: %s at width %d, day %d, pivot %d: \"%s\" gives %s %s %d\n", info.name.data(), at,
+                     day, pivot, field.c_str(), parse::status_text(back.status), parse::kind_text(back.kind), back.day);
     if (back.status == parse::Status::ambiguous || back.status == parse::Status::no_day) return 0;
     // A day outside the pivot's window may show a cut year that its weekday
     // or 29 February then contradicts in the window: that text reads as no day.
