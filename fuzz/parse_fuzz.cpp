@@ -6,8 +6,9 @@
 //   field's text may stand anywhere in it);
 // - a day rendered at a width reads back to the same status ok (or ambiguous
 //   where two names show alike), and to that day, or to the first day of the
-//   period the text names (its month, quarter or year), the part of the date
-//   a yearless text names, a cut year put in the pivot's window.
+//   period the text names (its month, quarter or year, or the era's first day
+//   where the period begins with it), the part of the date a yearless text
+//   names, a cut year put in the pivot's window; and that day renders the same.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -130,10 +131,15 @@ bool reads_as(const parse::Result &r, int32_t day, int32_t pivot) {
         // falls a day apart in a year of the other leapness.
         return same_year(got.year, d.year, pivot) &&
                ((got.month == d.month && got.day == d.day) || (got.year != d.year && got.day_of_year == d.day_of_year));
-    case parse::Kind::month: return same_year(got.year, d.year, pivot) && got.month == d.month && got.day == 1;
+    // A period gives its first day: the 1st, or an era's first day where the
+    // period begins with the era. Either way a day of the period, not after the day shown.
+    case parse::Kind::month:
+        return same_year(got.year, d.year, pivot) && got.month == d.month && got.day <= d.day;
     case parse::Kind::quarter:
-        return same_year(got.year, d.year, pivot) && got.month == quarter(d.month) * 3 + 1 && got.day == 1;
-    case parse::Kind::year: return same_year(got.year, d.year, pivot) && got.month == 1 && got.day == 1;
+        return same_year(got.year, d.year, pivot) && quarter(got.month) == quarter(d.month) &&
+               (got.month < d.month || (got.month == d.month && got.day <= d.day));
+    case parse::Kind::year:
+        return same_year(got.year, d.year, pivot) && (got.month < d.month || (got.month == d.month && got.day <= d.day));
     case parse::Kind::month_day: return got.month == d.month && got.day == d.day;
     case parse::Kind::month_of_year: return got.month == d.month && got.day == 1;
     case parse::Kind::quarter_of_year: return quarter(got.month) == quarter(d.month) && got.month % 3 == 1 && got.day == 1;
