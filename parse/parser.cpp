@@ -245,8 +245,10 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
         ++kept;
         result.kind = r.kind, result.day = day, result.part = part;
     }
-    if (kept == 0) return refused(invalid ? Status::no_such_day : Status::malformed);
+    // Past the readings' room the text stands for more than it can settle,
+    // whether or not one of those in the room rendered back.
     if (readings.overflow()) return refused(Status::ambiguous);
+    if (kept == 0) return refused(invalid ? Status::no_such_day : Status::malformed);
     result.status = Status::ok;
     if (result.kind == Kind::era_year) result.status = Status::no_day, result.day = 0;
     return result;

@@ -14,6 +14,7 @@
 // ambiguous, as it then is.
 #include <array>
 
+#include "civil.h"
 #include "reader.h"
 #include "word_scan.h"
 
@@ -82,23 +83,40 @@ struct Candidates {
     bool year_gone = false;          // no year shown: any
 };
 
+// Whether the date falls on the weekday the reading names (any, where it
+// names none or the date is no real day: the parser tells those).
+bool on_its_weekday(const Reading &reading) {
+    if (reading.weekday == 0 || reading.month < 1 || reading.month > 12 || reading.day < 1 || reading.day > 31)
+        return true;
+    const auto day = static_cast<int32_t>(days_from_civil(reading.year, static_cast<uint32_t>(reading.month),
+                                                          static_cast<uint32_t>(reading.day)));
+    return ((day % 7 + 7) % 7 + 5) % 7 + 1 == reading.weekday;  // 1 January 1960 was a Friday
+}
+
 // Adds a reading for every year the candidates allow, the rest as `reading`.
+// Of the many years a cut year stands for, those on which the date falls on
+// another weekday than the one named are left out (the first is kept, so a
+// text whose weekday fits none is still no such day).
 void add_years(const ReaderContext &context, const Candidates &parts, bool two_digits, Reading reading,
                Readings &readings) {
     if (readings.overflow()) return;
+    bool first = true;
     auto add = [&](int32_t year) {
         reading.year = year;
-        readings.add(reading);
+        if (first || on_its_weekday(reading)) readings.add(reading);
+        first = false;
+        return !readings.overflow();
     };
     if (parts.year_gone) {
         // More years than the readings hold: the text names none of them.
-        for (std::size_t n = 0; n <= Readings::kRoom; ++n) add(2000 + static_cast<int32_t>(n));
+        for (reading.year = 2000; !readings.overflow(); ++reading.year) readings.add(reading);
         return;
     }
     if (!two_digits) {
         scan::years_shown(parts.year, parts.year_cut, add);
         return;
     }
+    if (parts.year.size() > 2) return;
     const int32_t yy = scan::digits(parts.year, 0, parts.year.size());
     if (yy < 0) return;
     if (parts.year.size() == 2) {

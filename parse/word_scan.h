@@ -2,6 +2,7 @@
 // front, the years a cut year text may stand for.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -12,9 +13,9 @@ namespace calfmt::parse::scan {
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The number the `count` bytes at `at` show, all digits; -1 otherwise.
+// The number the `count` bytes at `at` show, all digits (nine at most); -1 otherwise.
 inline int32_t digits(std::string_view text, std::size_t at, std::size_t count) {
-    if (at + count > text.size() || count == 0) return -1;
+    if (at + count > text.size() || count == 0 || count > 9) return -1;
     int32_t value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
         const auto digit = static_cast<unsigned>(text[i] - '0');
@@ -59,9 +60,8 @@ inline constexpr int32_t kLastYear = 20000;
 
 // Calls add(year) for every year a year text may stand for: the year it
 // shows, and where the field's end may have cut the text (`cut`), every year
-// in the range whose digits begin with the ones shown. Past the readings'
-// room the caller's Readings count the text ambiguous, which it then is, so
-// no more than one past the room are added.
+// in the range whose digits begin with the ones shown, until add() says no
+// more (the readings' room is full: the text is then ambiguous, as it is).
 template <typename Add>
 void years_shown(std::string_view shown, bool cut, Add add) {
     if (shown.empty() || shown.size() > 5) return;
@@ -70,17 +70,13 @@ void years_shown(std::string_view shown, bool cut, Add add) {
         if (!is_digit(c)) return;
         value = value * 10 + (c - '0');
     }
-    std::size_t added = 0;
-    if (shown.size() >= 4 || !cut) add(value), ++added;
+    if ((shown.size() >= 4 || !cut) && !add(value)) return;
     if (!cut) return;
     int32_t low = value, span = 1;
     for (std::size_t n = shown.size(); n < 5; ++n) {
         low *= 10, span *= 10;
-        for (int32_t y = low; y < low + span && y <= kLastYear; ++y) {
-            if (y < kFirstYear) continue;
-            if (added++ > Readings::kRoom) return;
-            add(y);
-        }
+        for (int32_t y = std::max(low, kFirstYear); y < low + span && y <= kLastYear; ++y)
+            if (!add(y)) return;
     }
 }
 

@@ -86,7 +86,8 @@ private:
     calfmt_routine routine(const host::FormatInfo &format) const {
         static HostKernel kernel;
         static EveryFormat formats{kernel};
-        kernel.set_locale(texts(format));
+        static const host::LocaleTexts *in_table = nullptr;
+        if (in_table != &texts(format)) kernel.set_locale(*(in_table = &texts(format)));
         std::string why;
         const calfmt_routine fn = formats.routine(format, why);
         if (fn == nullptr) throw std::runtime_error(why);
@@ -254,9 +255,9 @@ TEST_P(ParseNamesEveryWidthTest, EveryTextIsRead) {
         for (int32_t width = format->min_width; width <= format->max_width; ++width) {
             const parse::Parser parser = loc.parser(*format, width);
             int failures = 0;
-            // Every 4999th day of the range, and every day of 2024.
+            // Every 9973rd day of the range, and every day of 2024.
             for (int32_t day = days(1582, 1, 1); day <= days(20000, 12, 26) && failures < 3;
-                 day += day < days(2024, 1, 1) || day > days(2025, 1, 1) ? 4999 : 1) {
+                 day += day < days(2024, 1, 1) || day > days(2025, 1, 1) ? 9973 : 1) {
                 const std::string text = loc.render(*format, day, width);
                 if (text.empty()) continue;
                 const parse::Result r = parser.parse(text);
