@@ -50,6 +50,10 @@ TEST(CliParse, ValuesReadBackToTheirDays) {
         {parse_args({"-f", "42", "--to", "36", "--trim", "2024-03-07"}), "", "March 7, 2024\n", "", 0},
         // A five-digit year.
         {parse_args({"-f", "38", "-w", "5", "20000"}), "", "20000-01-01\n", "", 0},
+        // --kind says what each text names.
+        {parse_args({"-f", "60", "-w", "8", "--kind"}), "2005-III\n", "2005-07-01 quarter\n", "", 0},
+        {parse_args({"-f", "3", "--kind", "07/03/2024", "07/03", "07"}), "",
+         "2024-03-07 day\n1950-03-07 month and day\n1950-01-07 day of the month\n", "", 0},
     });
 }
 
@@ -136,7 +140,7 @@ TEST(CliParse, UsageErrors) {
     const std::string hint = "Try 'calfmt --help' for more information.\n";
     run_cases({
         {{"-f", "3", "--pivot", "1900", "07/03/2024"}, "", "",
-         "calfmt: --pivot, --lenient, --to and --to-width go with --parse\n" + hint, 2},
+         "calfmt: --pivot, --lenient, --kind, --to and --to-width go with --parse\n" + hint, 2},
         {parse_args({"-f", "3", "-w", "11", "07/03/2024"}), "", "",
          "calfmt: width 11 is outside 2..10 for fmt_day_month_year_slash\n" + hint, 2},
         {parse_args({"-f", "3", "--to", "nope", "07/03/2024"}), "", "",

@@ -44,9 +44,9 @@ void append_iso_date(int32_t day, Buffer &out) {
 }
 
 LineParser::LineParser(parse::Parser parser, ParsedOutput output, std::string missing, const Renderer *again,
-                       bool again_seconds)
+                       bool again_seconds, bool kind)
     : parser_(std::move(parser)), output_(output), missing_(std::move(missing)), again_(again),
-      again_seconds_(again_seconds) {}
+      again_seconds_(again_seconds), kind_(kind) {}
 
 void LineParser::fail(Buffer &out) const {
     const std::size_t width =
@@ -90,6 +90,10 @@ std::string LineParser::field(std::string_view text, bool cut, Buffer &out) cons
         }
         break;
     }
+    }
+    if (kind_) {
+        out.push(' ');
+        out.append(parse::kind_text(r.kind));
     }
     return {};
 }

@@ -22,8 +22,9 @@ public:
     // unit: `again_seconds` when that is seconds) and is null otherwise.
     // `missing` is what a missing text becomes, except with `again`, which
     // shows a missing value as its format does.
+    // `kind`: what the text names follows its day, after a blank.
     LineParser(parse::Parser parser, ParsedOutput output, std::string missing, const Renderer *again,
-               bool again_seconds);
+               bool again_seconds, bool kind = false);
 
     // Appends what `text` becomes to `out` and returns an empty string; for
     // a text that gives no day (or whose day cannot be shown again), appends
@@ -45,6 +46,7 @@ private:
     std::string missing_;
     const Renderer *again_;
     bool again_seconds_;
+    bool kind_;
 };
 
 // The ISO date (YYYY-MM-DD, the year in four digits or more) of a day

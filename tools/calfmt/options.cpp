@@ -87,6 +87,8 @@ Options parse_options(int argc, char **argv) {
     app.add_option("--pivot", o.pivot, "--parse: two-digit years are read as YEAR..YEAR+99 (default 1950)")
         ->option_text("YEAR");
     app.add_flag("--lenient", o.lenient, "--parse: blanks around a text and a few widths are tried in turn");
+    app.add_flag("--kind", o.kind,
+                 "--parse: after each day, what the text names: day, month, quarter, year, weekday, ...");
     app.add_option("--to", o.to,
                    "--parse: write iso (YYYY-MM-DD, the default), days (since 1960-01-01), seconds, or the day "
                    "rendered again in FORMAT (-o is the output file, so this is not --output)")

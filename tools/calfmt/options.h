@@ -35,6 +35,7 @@ struct Options {
     bool parse = false;
     std::optional<int> pivot;        // --pivot YEAR: two-digit years read as YEAR..YEAR+99
     bool lenient = false;            // --lenient: blanks around a text and a few widths tried
+    bool kind = false;               // --kind: what each text names after its day ("2005-07-01 quarter")
     std::string to;                  // --to: iso (the default), days, seconds or a FORMAT to render again in
     std::optional<int> to_width;     // --to-width: that FORMAT's width (default: its default width)
 };

@@ -64,8 +64,8 @@ int parse_values(const Options &o, const LineParser &lines) {
 
 void check_parse_usage(const Options &o) {
     if (!o.parse) {
-        if (o.pivot || o.lenient || !o.to.empty() || o.to_width)
-            usage_error("--pivot, --lenient, --to and --to-width go with --parse");
+        if (o.pivot || o.lenient || o.kind || !o.to.empty() || o.to_width)
+            usage_error("--pivot, --lenient, --kind, --to and --to-width go with --parse");
         return;
     }
     if (o.list || o.all || o.widths) usage_error("--parse reads texts of one format: not with --list, --all or --widths");
@@ -110,7 +110,7 @@ int run_parse(const Options &o, Formatter &formatter, const FormatInfo &format, 
     if (o.width) formatter.warn_collisions(format, *o.width);
     const LineParser lines(make_parser(formatter, format, settings), output, o.missing.value_or("."),
                            again != nullptr ? &renderer : nullptr,
-                           again != nullptr && again->unit == host::ValueUnit::seconds);
+                           again != nullptr && again->unit == host::ValueUnit::seconds, o.kind);
 
     const auto reads = [&](const std::string &text) { return lines.reads(text); };
     if (classify_operands(o.operands, batch_options(o), reads) == Operands::values) {
