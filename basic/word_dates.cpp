@@ -63,7 +63,7 @@ bool put_word_date_day_first(const WordDate &date, const DatePartTexts &parts, c
     if (date.count != 5) return false;
     const Piece &month = date.pieces[0], &day = date.pieces[2], &year = date.pieces[4];
     if (month.length < 1 || month.chars[0] == ' ' || holds(month, ',')) return false;
-    if (day.length < 1 || day.length > 2 || holds(day, ' ') || holds(day, ',')) return false;
+    if (day.length < 1 || day.length > 2 || !plain_day(day)) return false;
     if (year.length < 1 || year.length > kDayFirstTailRoom || year.chars[year.length - 1] == ' ') return false;
     if (month.length + day.length + year.length + 3 > width) return false;
     ComposedText text;

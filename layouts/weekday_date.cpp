@@ -94,7 +94,7 @@ bool put_weekday_date_day_first(const WeekdayDate &date, const DatePartTexts &pa
     const Piece &weekday = date.pieces[0], &month = date.pieces[2], &day = date.pieces[4], &year = date.pieces[6];
     if (weekday.length < 1 || weekday.chars[0] == ' ' || holds(weekday, ',')) return false;
     if (month.length < 1 || month.chars[0] == ' ' || holds(month, ',')) return false;
-    if (day.length < 1 || day.length > 2 || holds(day, ' ') || holds(day, ',')) return false;
+    if (day.length < 1 || day.length > 2 || !plain_day(day)) return false;
     if (year.length < 2 || year.length > kDayFirstTailRoom || year.chars[year.length - 1] == ' ' ||
         year.chars[year.length - 2] == ' ')
         return false;

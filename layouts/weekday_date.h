@@ -110,6 +110,13 @@ void put_pieces_justified(const Piece *pieces, int count, char *field, int32_t w
 
 inline bool holds(const Piece &piece, char c) { return holds_byte(piece.chars, piece.length, c); }
 
+// A day of one or two characters holds neither a blank nor a comma (its
+// first and last characters are all it has).
+inline bool plain_day(const Piece &day) {
+    const char first = day.chars[0], last = day.chars[day.length - 1];
+    return first != ' ' && first != ',' && last != ' ' && last != ',';
+}
+
 // A text date composed left to right before it goes into the field: a name
 // by one move of its length, the separators, the day and the year by moves
 // of a fixed size from their buffers (the spare bytes behind the text are
