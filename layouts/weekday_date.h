@@ -125,7 +125,7 @@ inline bool plain_day(const Piece &day) {
 class ComposedText {
 public:
     void put(const Piece &piece) {
-        move_bytes(text_ + length_, piece.chars, static_cast<size_t>(piece.length));
+        move_name(text_ + length_, piece.chars, static_cast<size_t>(piece.length));
         length_ += piece.length;
     }
     void put_comma() {
@@ -152,7 +152,9 @@ public:
     // written and false returned.
     bool put_right(char *field, int32_t width) const {
         if (length_ <= 0 || length_ > width || text_[0] == ' ' || text_[length_ - 1] == ' ') return false;
-        fill_bytes(field, ' ', static_cast<size_t>(width - length_));
+        // The whole field first: its width, unlike the text's length, is the
+        // same from call to call, so the fill takes no branch the predictor misses.
+        fill_bytes(field, ' ', static_cast<size_t>(width));
         move_bytes(field + (width - length_), text_, static_cast<size_t>(length_));
         return true;
     }

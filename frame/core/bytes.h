@@ -79,24 +79,46 @@ inline uint64_t matches(uint64_t word, uint64_t pattern) {
 }
 }  // namespace bytes_detail
 
-// Whether byte c occurs among the n bytes at `text`. A name is a few
-// characters long: up to 16 are read as two (possibly overlapping) words,
-// never a byte outside the text, instead of a loop whose end the branch
-// predictor cannot learn.
-inline bool holds_byte(const char *text, int32_t n, char c) {
-    const uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(c);
-    if (n >= 8 && n <= 16) {
-        uint64_t head, tail;
-        std::memcpy(&head, text, 8);
-        std::memcpy(&tail, text + n - 8, 8);
-        return (bytes_detail::matches(head, pattern) | bytes_detail::matches(tail, pattern)) != 0;
+namespace bytes_detail {
+// A text of 4 to 16 bytes as four 4-byte pieces at offsets 0, a = min(4, n - 4),
+// b = min(8, n - 4) and n - 4: together they cover it, and no byte outside it.
+// Names change length from call to call; these offsets need no branch on it.
+inline uint32_t load4(const char *at) {
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+inline void store4(char *at, uint32_t word) { std::memcpy(at, &word, 4); }
+inline std::size_t min_of(std::size_t x, std::size_t y) { return x < y ? x : y; }
+}  // namespace bytes_detail
+
+// Moves a name of n bytes (overlap allowed, as memmove): from 4 to 16 bytes,
+// the common lengths, with no branch on the length; others as move_bytes.
+inline void move_name(char *destination, const char *source, std::size_t n) {
+    using namespace bytes_detail;
+    if (n - 4 > 12) {
+        move_bytes(destination, source, n);
+        return;
     }
-    if (n >= 4 && n < 8) {
-        uint32_t head, tail;
-        std::memcpy(&head, text, 4);
-        std::memcpy(&tail, text + n - 4, 4);
-        const uint64_t both = uint64_t{head} << 32 | tail;
-        return bytes_detail::matches(both, pattern) != 0;
+    const std::size_t last = n - 4, a = min_of(4, last), b = min_of(8, last);
+    const uint32_t p0 = load4(source), p1 = load4(source + a), p2 = load4(source + b), p3 = load4(source + last);
+    store4(destination, p0);
+    store4(destination + a, p1);
+    store4(destination + b, p2);
+    store4(destination + last, p3);
+}
+
+// Whether byte c occurs among the n bytes at `text`, never reading a byte
+// outside them; from 4 to 16 bytes with no branch on the length, instead of
+// a loop whose end the branch predictor cannot learn.
+inline bool holds_byte(const char *text, int32_t n, char c) {
+    if (static_cast<uint32_t>(n) - 4 <= 12) {
+        using namespace bytes_detail;
+        const std::size_t last = static_cast<std::size_t>(n) - 4, a = min_of(4, last), b = min_of(8, last);
+        const uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(c);
+        const uint64_t low = uint64_t{load4(text)} << 32 | load4(text + a);
+        const uint64_t high = uint64_t{load4(text + b)} << 32 | load4(text + last);
+        return (matches(low, pattern) | matches(high, pattern)) != 0;
     }
     for (int32_t i = 0; i < n; ++i) {
         if (text[i] == c) return true;
