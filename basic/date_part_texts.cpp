@@ -25,16 +25,7 @@ void fmt_date_part_texts(DatePartTexts &out, LocaleTable table, double month, do
     const LocaleText name = locale_entry(table, CALFMT_ITEM_MONTH_NAME, number, kMonthCount);
     // The name is read in place; like a zero-terminated text, it ends at a zero byte.
     const int32_t room = name.length < kMonthNameRoom ? name.length : kMonthNameRoom;
-    int32_t length = 0;
-    if (room >= 1 && room <= 16) {
-        // Names change length from month to month: searched without a
-        // branch on the length.
-        char block[16];
-        copy_up_to_16(block, name.chars, room);
-        length = first_zero_within(block, room);
-    } else {
-        while (length < room && name.chars[length] != '\0') ++length;
-    }
+    const int32_t length = room > 0 ? find_byte_or_end(name.chars, room, '\0') : 0;
     out.month_name = name.chars;
     out.month_length = length;
 

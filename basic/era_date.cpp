@@ -1,6 +1,8 @@
 #include "routines.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "decimal.h"
 #include "host_services.h"
@@ -43,13 +45,52 @@ constexpr const char *kLayouts[] = {
 };
 constexpr int32_t kWidestLayout = 11;
 
+// The characters a layout draws from: the initial, the full stop, the slash,
+// then the two digits of the year, the month and the day.
+enum Source : unsigned char { kInitial, kStop, kSlash, kYear, kMonth = kYear + 2, kDay = kMonth + 2, kSources = kDay + 2 };
+
+// Each layout as the source of each of its characters, worked out while
+// compiling: the text is then one pass of loads, with no test per character.
+struct LayoutSources {
+    unsigned char length = 0;
+    unsigned char at[kWidestLayout] = {};
+};
+
+constexpr LayoutSources sources_of(const char *layout) {
+    LayoutSources out;
+    for (; *layout != '\0'; ++layout) {
+        switch (*layout) {
+            case 'E': out.at[out.length++] = kInitial; continue;
+            case '.': out.at[out.length++] = kStop; continue;
+            case '/': out.at[out.length++] = kSlash; continue;
+            case 'Y': out.at[out.length++] = kYear; break;
+            case 'M': out.at[out.length++] = kMonth; break;
+            default: out.at[out.length++] = kDay; break;  // 'D'
+        }
+        // The second letter of the pair is its second digit.
+        out.at[out.length] = static_cast<unsigned char>(out.at[out.length - 1] + 1);
+        ++out.length;
+        ++layout;
+    }
+    return out;
+}
+
+constexpr auto kLayoutSources = [] {
+    std::array<LayoutSources, std::size(kLayouts)> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = sources_of(kLayouts[i]);
+    return out;
+}();
+static_assert(kLayoutSources[10].length == 10 && kLayoutSources[10].at[1] == kStop && kLayoutSources[10].at[9] == kDay + 1);
+
 }  // namespace
 
 calfmt_status fmt_era_date(calfmt_request *request) {
     const calfmt_status bounds = check_bounds(*request, kEraBounds);
     if (bounds != ST_OK) return bounds;
-    const ValueCheck check = common_value_check(request);
-    if (check != ValueCheck::in_range) return status_of(check);
+    if (!in_day_range(*request->value)) [[unlikely]] {
+        const ValueCheck check = common_value_check(request);
+        if (check != ValueCheck::in_range) return status_of(check);
+    }
 
     const int32_t width = request->width;
     char *const field = request->field;
@@ -72,25 +113,17 @@ calfmt_status fmt_era_date(calfmt_request *request) {
 
     // The calendar year in which an era begins is its year 1.
     const int32_t era_year = trunc_int(year - era->first_year + 1);
-    const char *layout = kLayouts[width < kWidestLayout ? (width > 0 ? width : 0) : kWidestLayout];
-    char text[10];
-    int32_t length = 0;
+    const LayoutSources &layout = kLayoutSources[static_cast<std::size_t>(
+        width < kWidestLayout ? (width > 0 ? width : 0) : kWidestLayout)];
+    char source[kSources] = {era->initial, '.', '/'};
     // Two digits of a part in 1..99; any other (nought, negative, beyond two
     // digits, none at all) shows "**", as kNoPart does.
-    const auto put_pair = [&](int32_t n) { (void)put_decimal(text + length, 2, n >= 1 ? n : kNoPart, 2); };
-    for (; *layout != '\0'; ++layout) {
-        switch (*layout) {
-            case 'E': text[length++] = era->initial; continue;
-            case 'Y': put_pair(era_year); break;
-            case 'M': put_pair(trunc_int(month)); break;
-            case 'D': put_pair(trunc_int(day_of_month)); break;
-            default: text[length++] = *layout; continue;
-        }
-        length += 2;
-        ++layout;  // the second letter of the pair
-    }
-    const int32_t shown = length < width ? length : width;
-    for (int32_t i = 0; i < shown; ++i) field[i] = text[i];
+    const auto put_pair = [](char *out, int32_t n) { (void)put_decimal(out, 2, n >= 1 ? n : kNoPart, 2); };
+    put_pair(source + kYear, era_year);
+    put_pair(source + kMonth, trunc_int(month));
+    put_pair(source + kDay, trunc_int(day_of_month));
+    const int32_t shown = layout.length < width ? layout.length : width;
+    for (int32_t i = 0; i < shown; ++i) field[i] = source[layout.at[i]];
     return ST_OK;
 }
 

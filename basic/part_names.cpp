@@ -44,6 +44,13 @@ calfmt_status render_name(calfmt_request *request, const NameFamily &family) {
         fill(request->field, width, '*');
         return ST_OK;
     }
+    if (name.length < width) {
+        // Blanks over the whole field, then the name at its right end: the
+        // width stays from call to call, the name's length does not.
+        fill_bytes(request->field, ' ', static_cast<size_t>(width));
+        move_name(request->field + (width - name.length), name.chars, static_cast<size_t>(name.length));
+        return ST_OK;
+    }
     copy_right(name.chars, name.length, request->field, width);
     return ST_OK;
 }

@@ -59,15 +59,33 @@ bool word_date_pieces(calfmt_request *request, DatePartTexts &parts, WordDate &o
 // a character and holds no comma, the day is one or two characters without
 // blanks or commas and the year ends in a character; false otherwise,
 // nothing written.
-bool put_word_date_day_first(const WordDate &date, char *field, int32_t width) {
+bool put_word_date_day_first(const WordDate &date, const DatePartTexts &parts, char *field, int32_t width) {
     if (date.count != 5) return false;
     const Piece &month = date.pieces[0], &day = date.pieces[2], &year = date.pieces[4];
     if (month.length < 1 || month.chars[0] == ' ' || holds(month, ',')) return false;
-    if (day.length < 1 || day.length > 2 || holds(day, ' ') || holds(day, ',')) return false;
+    if (day.length < 1 || day.length > 2 || !plain_day(day)) return false;
     if (year.length < 1 || year.length > kDayFirstTailRoom || year.chars[year.length - 1] == ' ') return false;
     if (month.length + day.length + year.length + 3 > width) return false;
-    const Piece day_first[] = {day, {" ", 1}, month, {" ", 1}, year};
-    return put_pieces_right(day_first, 5, field, width);
+    ComposedText text;
+    text.put_day(parts);
+    text.put_blank();
+    text.put(month);
+    text.put_blank();
+    text.put_year(parts, year.length);
+    return text.put_right(field, width);
+}
+
+// Slot 36's text in the date bands, composed; false, nothing written, when
+// it does not go straight to the right end of the field.
+bool put_word_date_composed(const WordDate &date, const DatePartTexts &parts, char *field, int32_t width) {
+    if (date.count != 5) return false;
+    ComposedText text;
+    text.put(date.pieces[0]);
+    text.put_blank();
+    text.put_day(parts);
+    text.put_comma();
+    text.put_year(parts, parts.year_length);
+    return text.put_right(field, width);
 }
 
 // The general day-first word date: slot 36's text with the day moved in front.
@@ -84,7 +102,7 @@ calfmt_status render_word_date_day_first(calfmt_request *request) {
     DatePartTexts parts;
     WordDate date;
     if (!word_date_pieces(request, parts, date, status)) return status;
-    if (!kShortWay || !put_word_date_day_first(date, request->field, request->width)) {
+    if (!kShortWay || !put_word_date_day_first(date, parts, request->field, request->width)) {
         put_word_date_moved(date, request->field, request->width);
     }
     return ST_OK;
@@ -105,7 +123,8 @@ calfmt_status fmt_word_date(calfmt_request *request) {
     DatePartTexts parts;
     WordDate date;
     if (!word_date_pieces(request, parts, date, status)) return status;
-    put_pieces_justified(date.pieces, date.count, request->field, request->width);
+    if (!put_word_date_composed(date, parts, request->field, request->width))
+        put_pieces_justified(date.pieces, date.count, request->field, request->width);
     return ST_OK;
 }
 

@@ -88,18 +88,41 @@ bool weekday_date_pieces(calfmt_request *request, DatePartTextsFn texts, DatePar
 // when it fits the field, the weekday and month start with a character and
 // hold no comma, the day is one or two characters without blanks or commas
 // and the year ends in two characters; false otherwise, nothing written.
-bool put_weekday_date_day_first(const WeekdayDate &date, char *field, int32_t width) {
+bool put_weekday_date_day_first(const WeekdayDate &date, const DatePartTexts &parts, char *field,
+                                int32_t width) {
     if (date.count != 7) return false;
     const Piece &weekday = date.pieces[0], &month = date.pieces[2], &day = date.pieces[4], &year = date.pieces[6];
     if (weekday.length < 1 || weekday.chars[0] == ' ' || holds(weekday, ',')) return false;
     if (month.length < 1 || month.chars[0] == ' ' || holds(month, ',')) return false;
-    if (day.length < 1 || day.length > 2 || holds(day, ' ') || holds(day, ',')) return false;
+    if (day.length < 1 || day.length > 2 || !plain_day(day)) return false;
     if (year.length < 2 || year.length > kDayFirstTailRoom || year.chars[year.length - 1] == ' ' ||
         year.chars[year.length - 2] == ' ')
         return false;
     if (weekday.length + month.length + day.length + year.length + 5 > width) return false;
-    const Piece day_first[] = {weekday, kComma, day, kBlank, month, kBlank, year};
-    return put_pieces_right(day_first, 7, field, width);
+    ComposedText text;
+    text.put(weekday);
+    text.put_comma();
+    text.put_day(parts);
+    text.put_blank();
+    text.put(month);
+    text.put_blank();
+    text.put_year(parts, year.length);
+    return text.put_right(field, width);
+}
+
+// Slot 33's text in the date bands, composed; false, nothing written, when
+// it does not go straight to the right end of the field.
+bool put_weekday_date_composed(const WeekdayDate &date, const DatePartTexts &parts, char *field, int32_t width) {
+    if (date.count != 7) return false;
+    ComposedText text;
+    text.put(date.pieces[0]);
+    text.put_comma();
+    text.put(date.pieces[2]);
+    text.put_blank();
+    text.put_day(parts);
+    text.put_comma();
+    text.put_year(parts, date.pieces[6].length);
+    return text.put_right(field, width);
 }
 
 // The general day-first layout: slot 33's text, rewritten in place. "Weekday, "
@@ -128,7 +151,7 @@ calfmt_status day_first_layout(calfmt_request *request, DatePartTextsFn texts) {
     DatePartTexts parts;
     WeekdayDate date;
     if (!weekday_date_pieces(request, texts, parts, date, status)) return status;
-    if (!kShortWay || !put_weekday_date_day_first(date, request->field, request->width)) {
+    if (!kShortWay || !put_weekday_date_day_first(date, parts, request->field, request->width)) {
         put_weekday_date_rewritten(date, request->field, request->width);
     }
     return ST_OK;
@@ -184,7 +207,8 @@ calfmt_status weekday_date_layout(calfmt_request *request, DatePartTextsFn texts
     DatePartTexts parts;
     WeekdayDate date;
     if (!weekday_date_pieces(request, texts, parts, date, status)) return status;
-    put_pieces_justified(date.pieces, date.count, request->field, request->width);
+    if (!put_weekday_date_composed(date, parts, request->field, request->width))
+        put_pieces_justified(date.pieces, date.count, request->field, request->width);
     return ST_OK;
 }
 

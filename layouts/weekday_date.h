@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bytes.h"
 #include "host_services.h"
 
 namespace calfmt {
@@ -107,11 +108,62 @@ bool put_pieces_right(const Piece *pieces, int count, char *field, int32_t width
 // end, then right-justifies the text.
 void put_pieces_justified(const Piece *pieces, int count, char *field, int32_t width);
 
-inline bool holds(const Piece &piece, char c) {
-    for (int32_t i = 0; i < piece.length; ++i) {
-        if (piece.chars[i] == c) return true;
-    }
-    return false;
+inline bool holds(const Piece &piece, char c) { return holds_byte(piece.chars, piece.length, c); }
+
+// A day of one or two characters holds neither a blank nor a comma (its
+// first and last characters are all it has).
+inline bool plain_day(const Piece &day) {
+    const char first = day.chars[0], last = day.chars[day.length - 1];
+    return first != ' ' && first != ',' && last != ' ' && last != ',';
 }
+
+// A text date composed left to right before it goes into the field: a name
+// by one move of its length, the separators, the day and the year by moves
+// of a fixed size from their buffers (the spare bytes behind the text are
+// overwritten by the next piece or never shown). The names are at most 31
+// characters, the day at most 15 and the year at most 7 (their buffers').
+class ComposedText {
+public:
+    void put(const Piece &piece) {
+        move_name(text_ + length_, piece.chars, static_cast<size_t>(piece.length));
+        length_ += piece.length;
+    }
+    void put_comma() {
+        std::memcpy(text_ + length_, ", ", 2);
+        length_ += 2;
+    }
+    void put_blank() { text_[length_++] = ' '; }
+    // The day text, from its buffer.
+    void put_day(const DatePartTexts &parts) {
+        std::memcpy(text_ + length_, parts.day_buffer, sizeof parts.day_buffer);
+        length_ += parts.day_length;
+    }
+    // The last `shown` characters of the year text, from its buffer.
+    void put_year(const DatePartTexts &parts, int32_t shown) {
+        char year[2 * sizeof parts.year_buffer];
+        std::memcpy(year, parts.year_buffer, sizeof parts.year_buffer);
+        std::memcpy(text_ + length_, year + (parts.year_length - shown), sizeof parts.year_buffer);
+        length_ += shown;
+    }
+
+    // The text at the right end of the field, blanks in front, when it fits
+    // and starts and ends with a character other than a blank: what
+    // put_pieces_right gives for the same pieces. Otherwise nothing is
+    // written and false returned.
+    bool put_right(char *field, int32_t width) const {
+        if (length_ <= 0 || length_ > width || text_[0] == ' ' || text_[length_ - 1] == ' ') return false;
+        // The whole field first: its width, unlike the text's length, is the
+        // same from call to call, so the fill takes no branch the predictor misses.
+        fill_bytes(field, ' ', static_cast<size_t>(width));
+        move_bytes(field + (width - length_), text_, static_cast<size_t>(length_));
+        return true;
+    }
+
+private:
+    // Two names, the day, the year, five separators and the spare bytes of
+    // the last fixed-size move.
+    char text_[128];
+    int32_t length_ = 0;
+};
 
 }  // namespace calfmt

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
+#include "guard_pages.h"
 #include "primitives.h"
 
 namespace calfmt {
@@ -351,6 +353,43 @@ TEST(ReplaceByte, ReplacesEveryMatchWithinTheLength) {
 TEST(ReplaceByte, NullBufferIsLeftAlone) {
     replace_byte(nullptr, 5, '0', ' ');  // must not crash
     SUCCEED();
+}
+
+// The name helpers read a text of every length against a guard page on either
+// side, so a read one byte outside it faults; the moves land in a guarded buffer.
+TEST(NameBytes, MoveAndSearchEveryLengthWithinTheText) {
+    host::GuardedPages pages(2, 64, "name texts");
+    for (int32_t n = 0; n <= 20; ++n) {
+        for (const host::GuardSide side : {host::GuardSide::after, host::GuardSide::before}) {
+            char *text = reinterpret_cast<char *>(pages.place(side == host::GuardSide::after ? 0 : 1,
+                                                              static_cast<size_t>(n), side));
+            std::string want;
+            for (int32_t i = 0; i < n; ++i) want += static_cast<char>('a' + i);
+            if (n > 0) std::memcpy(text, want.data(), static_cast<size_t>(n));
+
+            Guarded moved(std::string(static_cast<size_t>(n), '.'));
+            move_name(moved.field(), text, static_cast<size_t>(n));
+            EXPECT_EQ(moved.text(), want) << n;
+            EXPECT_TRUE(moved.intact()) << n;
+
+            EXPECT_FALSE(holds_byte(text, n, ',')) << n;
+            EXPECT_EQ(find_byte_or_end(text, n, ','), n) << n;
+            for (int32_t at = 0; at < n; ++at) {
+                text[at] = ',';
+                EXPECT_TRUE(holds_byte(text, n, ',')) << n << " at " << at;
+                EXPECT_EQ(find_byte_or_end(text, n, ','), at) << n << " at " << at;
+                text[at] = static_cast<char>('a' + at);
+            }
+        }
+    }
+}
+
+TEST(NameBytes, AByteThatDiffersOnlyInItsHighBitIsNoMatch) {
+    const char text[] = "\xACzz\xAC\xAC\x80\x2C\xAC";  // 0x2C is ','
+    EXPECT_FALSE(holds_byte(text, 6, ','));
+    EXPECT_TRUE(holds_byte(text, 7, ','));
+    EXPECT_TRUE(holds_byte(text, 5, '\xAC'));
+    EXPECT_FALSE(holds_byte(text + 1, 2, '\xAC'));
 }
 
 }  // namespace
