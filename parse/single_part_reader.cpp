@@ -9,7 +9,7 @@ namespace calfmt::parse {
 void read_single_part(const ReaderContext &context, std::string_view field, Readings &readings) {
     const std::string_view core = core_of(field);
     int32_t n = number_of(core);
-    if (context.format.slot == 28 && context.width == 1 && n < 0) {
+    if (context.format.slot == 28 && context.width == 1 && n < 0 && core.size() == 1) {
         const char letter = static_cast<char>(core[0] | 0x20);
         if (letter >= 'a' && letter <= 'c') n = letter - 'a' + 10;
     }
