@@ -1,25 +1,362 @@
-// To be written: the parser (missing and empty texts, the width, the
-// readings turned into days and kept when they render back to the text).
+// The parser: missing and empty texts, the width a text is read at, the
+// readings its family proposes turned into days, and of those only the ones
+// that render back to the text kept.
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "civil.h"
 #include "parse.h"
+#include "reader.h"
 
 namespace calfmt::parse {
 
+namespace {
+
+// The days the modules render: 1 January 1582 to 26 December 20000.
+constexpr int32_t kFirstDay = -138061;
+constexpr int32_t kLastDay = 6589335;
+
+// The longest text (Latin-1) the parser looks at; every format is narrower.
+constexpr std::size_t kMaxText = 64;
+
+constexpr bool is_blank(char c) { return c == ' '; }
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Latin-1 lower case as a table: the render check folds every byte it compares.
+struct FoldTable {
+    unsigned char to[256];
+    constexpr FoldTable() : to() {
+        for (int c = 0; c < 256; ++c) {
+            const bool upper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+            to[c] = static_cast<unsigned char>(upper ? c + 32 : c);
+        }
+    }
+};
+constexpr FoldTable kFold;
+
+bool same_folded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (kFold.to[static_cast<unsigned char>(a[i])] != kFold.to[static_cast<unsigned char>(b[i])]) return false;
+    return true;
+}
+
+// UTF-8 to Latin-1 into `out` (room kMaxText); false for a character beyond
+// Latin-1, a broken sequence, or a text too long for the room (`too_long` set).
+bool utf8_to_latin1(std::string_view in, char *out, std::size_t &n, bool &too_long) {
+    n = 0;
+    too_long = false;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (n == kMaxText) {
+            too_long = true;
+            return false;
+        }
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c < 0x80) {
+            out[n++] = static_cast<char>(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < in.size() &&
+                   (static_cast<unsigned char>(in[i + 1]) & 0xC0) == 0x80) {
+            out[n++] = static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(in[++i]) & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint32_t days_in_month(int32_t year, int32_t month) {
+    static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap_year(year) ? 29u : kDays[month - 1];
+}
+
+// The window's first year with a 29 February (for 29 February and day 366).
+int32_t first_leap_year_from(int32_t year) {
+    while (!is_leap_year(year)) ++year;
+    return year;
+}
+
+// Of the refusals a lenient read meets at its widths, the one it reports:
+// a text with a reading's shape says more than one without.
+int refusal_rank(Status status) {
+    switch (status) {
+    case Status::ambiguous: return 3;
+    case Status::no_such_day: return 2;
+    case Status::malformed: return 1;
+    default: return 0;
+    }
+}
+
+bool valid_date(int32_t year, int32_t month, int32_t day) {
+    return year >= 1582 && year <= 20000 && month >= 1 && month <= 12 && day >= 1 &&
+           static_cast<uint32_t>(day) <= days_in_month(year, month);
+}
+
+int32_t day_of(int32_t year, int32_t month, int32_t day) {
+    return static_cast<int32_t>(days_from_civil(year, static_cast<uint32_t>(month), static_cast<uint32_t>(day)));
+}
+
+// The day a reading stands for, by its kind (parse.h); false when the
+// reading names no real day in the range shown. `part` gets the number of
+// the part a yearless kind names.
+bool day_of_reading(const Reading &r, int32_t pivot, int32_t &day, int32_t &part) {
+    part = 0;
+    int32_t year = r.year, month = 1, dom = 1;
+    switch (r.kind) {
+    case Kind::day:
+    case Kind::era_year:  // the reader hands a year it may stand for; the day only checks the text
+        if (year == kNoYear) return false;
+        month = r.kind == Kind::day || r.month != 0 ? r.month : 1;
+        dom = r.kind == Kind::day || r.day != 0 ? r.day : 1;
+        break;
+    case Kind::month:
+        month = r.month;
+        break;
+    case Kind::quarter:
+        if (r.quarter < 1 || r.quarter > 4) return false;
+        month = 3 * r.quarter - 2;
+        break;
+    case Kind::year:
+        break;
+    case Kind::month_day:
+        year = r.month == 2 && r.day == 29 ? first_leap_year_from(pivot) : pivot;
+        month = r.month, dom = r.day, part = r.day;
+        break;
+    case Kind::month_of_year:
+        year = pivot, month = r.month, part = r.month;
+        break;
+    case Kind::quarter_of_year:
+        if (r.quarter < 1 || r.quarter > 4) return false;
+        year = pivot, month = 3 * r.quarter - 2, part = r.quarter;
+        break;
+    case Kind::day_of_month:
+        year = pivot, dom = r.day, part = r.day;
+        break;
+    case Kind::day_of_year: {
+        if (r.day < 1 || r.day > 366) return false;
+        year = r.day == 366 ? first_leap_year_from(pivot) : pivot;
+        if (!valid_date(year, 1, 1)) return false;
+        day = day_of(year, 1, 1) + r.day - 1;
+        part = r.day;
+        return day <= kLastDay;
+    }
+    case Kind::weekday: {
+        if (r.weekday < 1 || r.weekday > 7 || !valid_date(pivot, 1, 1)) return false;
+        const int32_t first = day_of(pivot, 1, 1);
+        // Day 0 (1 January 1960) was a Friday: weekday 6 counted from Sunday.
+        const int32_t weekday_of_first = ((first % 7 + 7) % 7 + 5) % 7 + 1;
+        day = first + (r.weekday - weekday_of_first + 7) % 7;
+        part = r.weekday;
+        return day <= kLastDay;
+    }
+    }
+    if (year == kNoYear || !valid_date(year, month, dom)) return false;
+    day = day_of(year, month, dom);
+    return day >= kFirstDay && day <= kLastDay;
+}
+
+}  // namespace
+
 struct Parser::State {
     host::FormatInfo format;
+    host::LocaleTexts names;
+    NameIndex index;
+    Render render;
+    Settings settings;
+    std::string missing;  // settings.missing points here
+    Reader reader;
+    double unit;  // what one day is in the render's unit: 1, or 86400 seconds
+
+    State(const host::FormatInfo &f, const host::LocaleTexts &n, Render r, const Settings &s)
+        : format(f), names(n), index(names), render(r), settings(s), missing(s.missing), reader(reader_for(f)),
+          unit(f.unit == host::ValueUnit::seconds ? static_cast<double>(kSecondsPerDay) : 1.0) {
+        settings.missing = missing;
+        if (settings.default_width == 0) settings.default_width = format.default_width;
+        if (settings.width != 0 && !fits(settings.width))
+            throw std::invalid_argument("width " + std::to_string(settings.width) + " is outside " +
+                                        std::to_string(format.min_width) + ".." + std::to_string(format.max_width) +
+                                        " for " + std::string(format.name));
+        if (!fits(settings.default_width)) settings.default_width = format.default_width;
+    }
+
+    bool fits(int32_t width) const { return width >= format.min_width && width <= format.max_width; }
+
+    Result read_at(std::string_view text, int32_t width) const;
+    Result read_lenient(std::string_view core) const;
+    Result parse_latin1(std::string_view text) const;
 };
 
-Parser::Parser(const host::FormatInfo &format, const host::LocaleTexts &, Render, const Settings &)
-    : state_(new State{format}) {}
+// Reads `text` (no longer than `width`) as a field of `width`: blanks in
+// front where the text is shorter, as the routines leave them.
+Result Parser::State::read_at(std::string_view text, int32_t width) const {
+    Result result;
+    result.width = width;
+    const auto w = static_cast<std::size_t>(width);
+    char field[kMaxText];
+    std::memset(field, ' ', w - text.size());
+    std::memcpy(field + (w - text.size()), text.data(), text.size());
+
+    Readings readings;
+    reader(ReaderContext{format, width, settings.pivot, index}, std::string_view(field, w), readings);
+
+    const std::string_view core = trim_blanks(text);
+    bool invalid = false;
+    int kept = 0;
+    char rendered[kMaxText];
+    for (const Reading &r : readings.items()) {
+        int32_t day = 0, part = 0;
+        if (!day_of_reading(r, settings.pivot, day, part)) {
+            invalid = true;
+            continue;
+        }
+        if (kept > 0 && result.day == day && result.kind == r.kind) continue;  // read twice alike
+        std::memset(rendered, ' ', w);
+        if (!render(day * unit, width, rendered) || !same_folded(trim_blanks(std::string_view(rendered, w)), core))
+            continue;
+        if (kept > 0) {
+            result.status = Status::ambiguous;
+            return result;
+        }
+        ++kept;
+        result.kind = r.kind, result.day = day, result.part = part;
+    }
+    if (kept == 0) {
+        result.status = invalid ? Status::no_such_day : Status::malformed;
+        result.kind = Kind::day, result.day = 0, result.part = 0;
+    } else if (readings.overflow()) {
+        result.status = Status::ambiguous;
+    } else {
+        result.status = result.kind == Kind::era_year ? Status::no_day : Status::ok;
+        if (result.status == Status::no_day) result.day = 0;
+    }
+    return result;
+}
+
+// Blanks around the text go; the widths tried in turn are the one asked
+// for, the text's own length, the default, then every wider one. The first
+// reading wins; else the most telling refusal.
+Result Parser::State::read_lenient(std::string_view core) const {
+    const auto n = static_cast<int32_t>(core.size());
+    const int32_t tried[3] = {settings.width, n, settings.default_width};
+    Result best;
+    best.status = Status::too_long;
+    auto attempt = [&](int32_t width) {
+        if (!fits(width) || width < n) return false;
+        const Result r = read_at(core, width);
+        if (r.status == Status::ok || r.status == Status::no_day) {
+            best = r;
+            return true;
+        }
+        if (refusal_rank(r.status) > refusal_rank(best.status)) best = r;
+        return false;
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (std::find(tried, tried + i, tried[i]) != tried + i) continue;
+        if (attempt(tried[i])) return best;
+    }
+    for (int32_t width = std::max(n, format.min_width); width <= format.max_width; ++width) {
+        if (std::find(tried, tried + 3, width) != tried + 3) continue;
+        if (attempt(width)) return best;
+    }
+    return best;
+}
+
+Result Parser::State::parse_latin1(std::string_view text) const {
+    Result result;
+    const std::string_view core = trim_blanks(text);
+    if (core.empty()) {
+        result.status = Status::empty;
+        return result;
+    }
+    if (core == missing) {
+        result.status = Status::missing;
+        return result;
+    }
+    if (settings.lenient) return read_lenient(core);
+    const auto n = static_cast<int32_t>(text.size());
+    int32_t width = settings.width;
+    if (width == 0) width = fits(n) ? n : settings.default_width;
+    if (n > width) {
+        result.status = Status::too_long;
+        result.width = width;
+        return result;
+    }
+    return read_at(text, width);
+}
+
+Parser::Parser(const host::FormatInfo &format, const host::LocaleTexts &names, Render render,
+               const Settings &settings)
+    : state_(new State(format, names, render, settings)) {}
 Parser::~Parser() { delete state_; }
 Parser::Parser(Parser &&other) noexcept : state_(other.state_) { other.state_ = nullptr; }
 Parser &Parser::operator=(Parser &&other) noexcept {
     std::swap(state_, other.state_);
     return *this;
 }
-Result Parser::parse(std::string_view) const { return {}; }
+
+Result Parser::parse(std::string_view text) const {
+    const State &s = *state_;
+    // Blanks are the same bytes in UTF-8: the missing and empty texts and
+    // the blanks a lenient read drops are found before any conversion.
+    const std::string_view core = trim_blanks(text);
+    if (core.empty() || core == s.missing) return s.parse_latin1(core);
+    // Nothing longer than the widest field (or its blanks, when lenient) is read.
+    const std::string_view looked_at = s.settings.lenient ? core : text;
+    if (looked_at.size() > (s.settings.utf8 ? 2 : 1) * kMaxText) {
+        Result result;
+        result.status = Status::too_long;
+        return result;
+    }
+    if (!s.settings.utf8) return s.parse_latin1(looked_at);
+    char latin1[kMaxText];
+    std::size_t n = 0;
+    bool too_long = false;
+    if (!utf8_to_latin1(looked_at, latin1, n, too_long)) {
+        Result result;
+        result.status = too_long ? Status::too_long : Status::malformed;
+        return result;
+    }
+    return s.parse_latin1(std::string_view(latin1, n));
+}
+
 const host::FormatInfo &Parser::format() const { return state_->format; }
 
-const char *status_text(Status) { return "malformed"; }
-const char *kind_text(Kind) { return "day"; }
+const char *status_text(Status status) {
+    switch (status) {
+    case Status::ok: return "ok";
+    case Status::missing: return "missing";
+    case Status::empty: return "empty";
+    case Status::too_long: return "too long";
+    case Status::malformed: return "malformed";
+    case Status::no_such_day: return "no such day";
+    case Status::ambiguous: return "ambiguous";
+    case Status::no_day: return "no day";
+    }
+    return "unknown";
+}
+
+const char *kind_text(Kind kind) {
+    switch (kind) {
+    case Kind::day: return "day";
+    case Kind::month: return "month";
+    case Kind::quarter: return "quarter";
+    case Kind::year: return "year";
+    case Kind::month_day: return "month and day";
+    case Kind::month_of_year: return "month of the year";
+    case Kind::quarter_of_year: return "quarter of the year";
+    case Kind::day_of_month: return "day of the month";
+    case Kind::day_of_year: return "day of the year";
+    case Kind::weekday: return "weekday";
+    case Kind::era_year: return "year of an era";
+    }
+    return "unknown";
+}
 
 }  // namespace calfmt::parse
