@@ -1,8 +1,193 @@
-// To be written: the readings of this family.
+// Dates in words: "Thursday, March 7, 2024" and its day-first form
+// "Thursday, 7 March 2024" (DTWKDATX the same), "March 7, 2024" and
+// "7 March 2024". Narrow widths show the weekday or the month alone, the
+// names cut to three letters in the middle bands, the year cut to two digits
+// in the narrowest weekday dates.
+//
+// Names longer than the bands were made for push the text past the field's
+// end: the year, then the day, are cut or gone, and the rewrite of the day
+// to the front may leave a blank inside or none between a name and the
+// year ("keskiviikkona,  3 hei2"). So the text is read as a row of words and
+// numbers, whatever stands between them, and a part cut or missing at the
+// end stands for every value it may begin; the render check keeps the
+// readings that show the text, and past the readings' room the text is
+// ambiguous, as it then is.
+#include <array>
+
 #include "reader.h"
+#include "word_scan.h"
 
 namespace calfmt::parse {
 
-void read_text_date(const ReaderContext &, std::string_view, Readings &) {}
+namespace {
+
+// The layouts of a format: whether a weekday leads, whether the day stands
+// before the month, and the narrowest width that shows a whole date.
+struct Layout {
+    bool weekday;
+    bool day_first;
+    std::size_t date_from;
+};
+
+Layout layout_of(const host::FormatInfo &format) {
+    switch (format.slot) {
+    case 33: return {true, false, 15};
+    case 36: return {false, false, 12};
+    case 37: return {false, true, 12};
+    default: return {true, true, 15};  // slot 34 and DTWKDATX
+    }
+}
+
+// Blanks and commas stand between the parts; a part is a run of digits or a
+// run of anything else.
+struct Tokens {
+    static constexpr std::size_t kMost = 4;
+    std::array<std::string_view, kMost> items;
+    std::size_t count = 0;
+    bool too_many = false;
+};
+
+Tokens tokens_of(std::string_view text) {
+    Tokens tokens;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ' || text[at] == ',') {
+            ++at;
+            continue;
+        }
+        const bool digits = scan::is_digit(text[at]);
+        std::size_t end = at;
+        while (end < text.size() && text[end] != ' ' && text[end] != ',' && scan::is_digit(text[end]) == digits) ++end;
+        if (tokens.count == Tokens::kMost) {
+            tokens.too_many = true;
+            return tokens;
+        }
+        tokens.items[tokens.count++] = text.substr(at, end - at);
+        at = end;
+    }
+    return tokens;
+}
+
+bool is_number(std::string_view token) { return !token.empty() && scan::is_digit(token[0]); }
+
+// What the parts of a date may stand for. A part the field's end cut
+// stands for every value it begins; a part it dropped, for every value.
+struct Candidates {
+    uint16_t months = 0;
+    int32_t day = 0;                 // the day shown
+    bool day_cut = false;            // ... or ten times it plus a digit
+    bool day_gone = false;           // no day shown: any
+    std::string_view year;           // the year digits shown
+    bool year_cut = false;           // ... or more digits after them
+    bool year_gone = false;          // no year shown: any
+};
+
+// Adds a reading for every year the candidates allow, the rest as `reading`.
+void add_years(const ReaderContext &context, const Candidates &parts, bool two_digits, Reading reading,
+               Readings &readings) {
+    if (readings.overflow()) return;
+    auto add = [&](int32_t year) {
+        reading.year = year;
+        readings.add(reading);
+    };
+    if (parts.year_gone) {
+        // More years than the readings hold: the text names none of them.
+        for (std::size_t n = 0; n <= Readings::kRoom; ++n) add(2000 + static_cast<int32_t>(n));
+        return;
+    }
+    if (!two_digits) {
+        scan::years_shown(parts.year, parts.year_cut, add);
+        return;
+    }
+    const int32_t yy = scan::digits(parts.year, 0, parts.year.size());
+    if (yy < 0) return;
+    if (parts.year.size() == 2) {
+        add(window_year(yy, context.pivot));
+    } else if (parts.year.size() == 1 && parts.year_cut) {
+        for (int32_t units = 0; units < 10; ++units) add(window_year(yy * 10 + units, context.pivot));
+    }
+}
+
+void add_dates(const ReaderContext &context, const Candidates &parts, bool two_digits, Reading reading,
+               Readings &readings) {
+    for (int32_t m = 1; m <= 12; ++m) {
+        if (!(parts.months & (1u << (m - 1)))) continue;
+        reading.month = m;
+        if (parts.day_gone) {
+            for (reading.day = 1; reading.day <= 31; ++reading.day) add_years(context, parts, two_digits, reading, readings);
+            continue;
+        }
+        reading.day = parts.day;
+        add_years(context, parts, two_digits, reading, readings);
+        for (int32_t units = 0; parts.day_cut && units < 10 && parts.day * 10 + units <= 31; ++units) {
+            reading.day = parts.day * 10 + units;
+            add_years(context, parts, two_digits, reading, readings);
+        }
+    }
+}
+
+}  // namespace
+
+void read_text_date(const ReaderContext &context, std::string_view field, Readings &readings) {
+    const Layout layout = layout_of(context.format);
+    const std::size_t blanks = scan::leading_blanks(field);
+    const std::string_view text = field.substr(blanks);
+    if (text.empty()) return;
+    Reading reading;
+    if (field.size() < layout.date_from) {
+        if (layout.weekday) {
+            reading.kind = Kind::weekday;
+            scan::add_weekdays(context.names.weekdays_matching(text), reading, readings);
+        } else {
+            reading.kind = Kind::month_of_year;
+            scan::add_months(context.names.months_matching(text), reading, readings);
+        }
+        return;
+    }
+    const Tokens tokens = tokens_of(text);
+    if (tokens.too_many || tokens.count == 0) return;
+    // A cut text fills the field; a blank or two in front come from the
+    // blank the cut left at the end and the day's move to the front.
+    const bool cut = blanks <= 2;
+    std::size_t next = 0;
+    reading.kind = Kind::day;
+    if (layout.weekday) {
+        const std::string_view word = tokens.items[next++];
+        const uint8_t weekdays = is_number(word) ? 0 : context.names.weekdays_matching(word);
+        if (!weekdays) return;
+        // One weekday named: the parser can tell a date that falls on
+        // another weekday from a text of no date at all.
+        if ((weekdays & (weekdays - 1)) == 0)
+            for (int32_t d = 1; d <= 7; ++d)
+                if (weekdays == (1u << (d - 1))) reading.weekday = d;
+    }
+    // The parts in the order shown: month, day and year, or day, month and year.
+    Candidates parts;
+    const bool day_at[3] = {layout.day_first, !layout.day_first, false};
+    for (std::size_t part = 0; part < 3; ++part, ++next) {
+        const bool last = next + 1 >= tokens.count;
+        if (next >= tokens.count) {
+            if (!cut) return;
+            if (part == 2) parts.year_gone = true;
+            if (day_at[part]) parts.day_gone = true;
+            if (!day_at[part] && part != 2) parts.months = 0xfff;
+            continue;
+        }
+        const std::string_view token = tokens.items[next];
+        if (part == 2) {
+            if (!is_number(token)) return;
+            parts.year = token, parts.year_cut = cut && last;
+        } else if (day_at[part]) {
+            if (!is_number(token) || token.size() > 2) return;
+            parts.day = scan::digits(token, 0, token.size()), parts.day_cut = cut && last && token.size() == 1;
+        } else {
+            if (is_number(token)) return;
+            parts.months = context.names.months_matching(token);
+            if (!parts.months) return;
+        }
+    }
+    if (next < tokens.count) return;
+    add_dates(context, parts, layout.weekday && field.size() < 17, reading, readings);
+}
 
 }  // namespace calfmt::parse
