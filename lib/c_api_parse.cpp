@@ -64,6 +64,10 @@ struct Prepared {
 // cache without end; past this many, it starts again.
 constexpr std::size_t kMaxParsers = 64;
 
+// Far beyond the calendar's years either way, and far from where the
+// window's arithmetic would leave 32 bits.
+constexpr int32_t kPivotBound = 1'000'000;
+
 }  // namespace
 
 // The parsers prepared so far. A call holds the shared lock while it parses,
@@ -128,6 +132,9 @@ calfmt_error key_for(const calfmt_formatter &f, const char *caller, int format, 
                                                "; set it to sizeof(calfmt_parse_settings)");
         std::memcpy(&s, settings, std::min(settings->size, sizeof s));
     }
+    if (s.pivot <= -kPivotBound || s.pivot >= kPivotBound)
+        return fail(CALFMT_E_ARGUMENT, std::string(caller) + ": pivot " + std::to_string(s.pivot) +
+                                           " is no year a two-digit year could fall after");
     key = Key{format, width, s.pivot != 0 ? s.pivot : parse::kDefaultPivot, s.lenient != 0,
               s.missing != nullptr ? std::string_view(s.missing) : std::string_view(f.missing)};
     return CALFMT_OK;

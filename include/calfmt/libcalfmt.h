@@ -150,7 +150,8 @@ typedef enum calfmt_parse_kind {
 /* Zero-initialised with the size set, every field is its default. */
 typedef struct calfmt_parse_settings {
     size_t size;          /* sizeof(calfmt_parse_settings): fields added later are read only when present */
-    int32_t pivot;        /* the first year of the 100-year window a two-digit year falls in; 0: 1950 (1950..2049) */
+    int32_t pivot;        /* the first year of the 100-year window a two-digit year falls in; 0: 1950
+                             (1950..2049); within -999999..999999 */
     int lenient;          /* nonzero: blanks around the text and a few widths are tried in turn */
     const char *missing;  /* the missing-value text; NULL: the formatter's */
 } calfmt_parse_settings;
