@@ -19,6 +19,12 @@ inline std::string_view core_of(std::string_view field) {
     return field;
 }
 
+// The number of the two digits at `p`, else -1.
+inline int32_t two_digits(const char *p) {
+    const auto a = static_cast<unsigned>(p[0] - '0'), b = static_cast<unsigned>(p[1] - '0');
+    return a < 10 && b < 10 ? static_cast<int32_t>(a * 10 + b) : -1;
+}
+
 // The number `digits` shows: 1 to 9 digits and nothing else, else -1.
 inline int32_t number_of(std::string_view digits) {
     if (digits.empty() || digits.size() > 9) return -1;

@@ -50,13 +50,34 @@ void read_one(Order order, std::string_view a, int32_t pivot, Readings &readings
     readings.add(r);
 }
 
+// The widest forms, "07/03/2024" and "2024-03-07", straight from their
+// positions: the texts read most. False for any other shape.
+bool read_widest(Order order, std::string_view s, Readings &readings) {
+    if (s.size() != 10) return false;
+    const char *p = s.data();
+    const bool year_first = order == Order::year_month_day;
+    const int32_t century = two_digits(year_first ? p : p + 6), yy = two_digits(year_first ? p + 2 : p + 8);
+    const int32_t a = two_digits(year_first ? p + 5 : p), b = two_digits(year_first ? p + 8 : p + 3);
+    const std::size_t gap1 = year_first ? 4 : 2, gap2 = year_first ? 7 : 5;
+    if ((century | yy | a | b) < 0 || is_digit(p[gap1]) || is_digit(p[gap2])) return false;
+    Reading r;
+    r.kind = Kind::day;
+    r.year = century * 100 + yy;
+    r.day = order == Order::month_day_year ? b : year_first ? b : a;
+    r.month = order == Order::month_day_year ? a : year_first ? a : b;
+    readings.add(r);
+    return true;
+}
+
 }  // namespace
 
 void read_numeric_date(const ReaderContext &context, std::string_view field, Readings &readings) {
     const Order order = order_of(context.format.slot);
+    const std::string_view core = core_of(field);
+    if (read_widest(order, core, readings)) return;
     std::string_view runs[3];
     int count = 0;
-    if (!digit_runs(core_of(field), runs, 3, count)) return;
+    if (!digit_runs(core, runs, 3, count)) return;
     if (count == 3) return read_three(order, runs[0], runs[1], runs[2], context.pivot, readings);
     if (count == 2) return read_two(order, runs[0], runs[1], context.pivot, readings);
     // No separators: the parts by their lengths, the year of four digits.

@@ -21,6 +21,9 @@ constexpr int32_t kLastDay = 6589335;
 // The longest text (Latin-1) the parser looks at; every format is narrower.
 constexpr std::size_t kMaxText = 64;
 
+constexpr char kBlanks[kMaxText + 1] = "                                                                ";
+static_assert(kBlanks[kMaxText - 1] == ' ');
+
 constexpr bool is_blank(char c) { return c == ' '; }
 
 std::string_view trim_blanks(std::string_view s) {
@@ -199,12 +202,16 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
     Result result;
     result.width = width;
     const auto w = static_cast<std::size_t>(width);
-    char field[kMaxText];
-    std::memset(field, ' ', w - text.size());
-    std::memcpy(field + (w - text.size()), text.data(), text.size());
+    char padded[kMaxText];
+    std::string_view field = text;
+    if (text.size() < w) {
+        std::memset(padded, ' ', w - text.size());
+        std::memcpy(padded + (w - text.size()), text.data(), text.size());
+        field = std::string_view(padded, w);
+    }
 
     Readings readings;
-    reader(ReaderContext{format, width, settings.pivot, index}, std::string_view(field, w), readings);
+    reader(ReaderContext{format, width, settings.pivot, index}, field, readings);
 
     const std::string_view core = trim_blanks(text);
     bool invalid = false;
@@ -217,8 +224,12 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
             continue;
         }
         if (kept > 0 && result.day == day && result.kind == r.kind) continue;  // read twice alike
-        std::memset(rendered, ' ', w);
-        if (!render(day * unit, width, rendered) || !same_folded(trim_blanks(std::string_view(rendered, w)), core))
+        std::memcpy(rendered, kBlanks, kMaxText);  // one fixed copy: every width is narrower
+        if (!render(day * unit, width, rendered)) continue;
+        const std::string_view shown(rendered, w);
+        // A text of the full width is most often the field byte for byte.
+        if (!(text.size() == w && std::memcmp(shown.data(), text.data(), w) == 0) &&
+            !same_folded(trim_blanks(shown), core))
             continue;
         if (kept > 0) {
             result.status = Status::ambiguous;
@@ -303,6 +314,7 @@ Parser &Parser::operator=(Parser &&other) noexcept {
 
 Result Parser::parse(std::string_view text) const {
     const State &s = *state_;
+    if (!s.settings.lenient && !s.settings.utf8 && text.size() <= kMaxText) return s.parse_latin1(text);
     // Blanks are the same bytes in UTF-8: the missing and empty texts and
     // the blanks a lenient read drops are found before any conversion.
     const std::string_view core = trim_blanks(text);

@@ -5,9 +5,9 @@
 // corner of its layout, only never miss the reading the text stands for.
 #pragma once
 
-#include <array>
 #include <climits>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -35,19 +35,24 @@ struct Reading {
 class Readings {
 public:
     static constexpr std::size_t kRoom = 16;
+    Readings() {}  // the room is left unset: one is made for every text
     void add(const Reading &reading) {
         if (count_ < kRoom) {
-            items_[count_++] = reading;
+            new (&room_[count_++].reading) Reading(reading);
         } else {
             overflow_ = true;
         }
     }
-    std::span<const Reading> items() const { return {items_.data(), count_}; }
+    std::span<const Reading> items() const { return {&room_[0].reading, count_}; }
     bool overflow() const { return overflow_; }
     void clear() { count_ = 0, overflow_ = false; }
 
 private:
-    std::array<Reading, kRoom> items_{};
+    union Slot {
+        Slot() {}
+        Reading reading;
+    };
+    Slot room_[kRoom];
     std::size_t count_ = 0;
     bool overflow_ = false;
 };

@@ -82,6 +82,8 @@ TEST_F(ParseBadTextTest, EachTextGivesItsStatus) {
         {11, 7, "2023000", Status::no_such_day},
         {28, 2, "13", Status::no_such_day},
         {28, 2, " x", Status::malformed},
+        {28, 1, "c", Status::ok, day_of(1950, 12, 1)},  // months past 9 as a letter at width 1
+        {28, 1, "D", Status::malformed},
         {31, 1, "5", Status::no_such_day},
         {35, 1, "8", Status::no_such_day},
         {38, 4, "1581", Status::no_such_day},

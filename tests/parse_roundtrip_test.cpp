@@ -107,18 +107,24 @@ protected:
         if (r.status != Status::ok) return report(day, width, describe(r));
         const CivilDate date = civil_from_days(day);
         // The year the text stands for: the day's, unless the text cannot
-        // tell it from the window's year with the same last two digits.
-        int32_t year = date.year;
+        // tell it from the window's year with the same last two digits (the
+        // same month and day, or the same day of the year, in that year).
+        int32_t year = date.year, cut_day = day;
         const int32_t windowed = parse::window_year(date.year % 100, parse::kDefaultPivot);
         if (windowed != date.year) {
-            std::string other;
-            if (render(days(windowed, static_cast<int32_t>(date.month), static_cast<int32_t>(date.day)), width,
-                       other) &&
-                other == text_)
-                year = windowed;
+            const auto m = static_cast<int32_t>(date.month), d = static_cast<int32_t>(date.day);
+            const int32_t same_day_of_year = days(windowed, 1, 1) + static_cast<int32_t>(date.day_of_year) - 1;
+            for (int32_t other_day : {days(windowed, m, d), same_day_of_year}) {
+                std::string other;
+                if (render(other_day, width, other) && other == text_) {
+                    year = windowed, cut_day = other_day;
+                    break;
+                }
+            }
         }
         const int32_t weekday = ((day % 7 + 7) % 7 + 5) % 7 + 1;
-        const Expected e = expected(r.kind, date, year, parse::kDefaultPivot, weekday);
+        Expected e = expected(r.kind, date, year, parse::kDefaultPivot, weekday);
+        if (r.kind == Kind::day) e.day = cut_day;
         if (r.day != e.day || r.part != e.part)
             report(day, width,
                    describe(r) + ", expected day " + std::to_string(e.day) + " part " + std::to_string(e.part));
