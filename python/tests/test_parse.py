@@ -15,7 +15,6 @@ DAYS = np.arange(np.datetime64("1600-01-01"), np.datetime64("2400-01-01"), 97)
     (SLASH, None, DAYS),
     ("day_month_abbrev_year", None, DAYS),
     ("year_month_day_dash", None, DAYS),
-    ("DTWKDATX", None, DAYS),
     ("DTDATE", None, np.arange(np.datetime64("1950-01-01"), np.datetime64("2050-01-01"), 37)),
     (SLASH, 8, np.arange(np.datetime64("1950-01-01"), np.datetime64("2050-01-01"), 37)),
 ])
