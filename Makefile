@@ -63,7 +63,8 @@ install: build
 	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
 
 # Builds quietly, then shows calfmt at work: one date in every format, a few
-# formats at every width, and a CSV column formatted in batch mode.
+# formats at every width, a CSV column formatted in batch mode, and texts
+# read back to dates.
 DEMO_CALFMT := $(BUILD)/tools/calfmt
 demo: deps
 	@echo "Building (output in $(BUILD)/build.log) ..."
@@ -80,6 +81,13 @@ demo: deps
 	@$(DEMO_CALFMT) -f weekday_date --csv --field placed --trim --missing '' examples/orders.csv
 	@echo; echo '$$ calfmt --locale de_DE -f DTWKDATX 2024-09-26T10:00:00'
 	@$(DEMO_CALFMT) --locale de_DE -f DTWKDATX 2024-09-26T10:00:00
+	@echo; echo '$$ calfmt --parse -f 3 -w 10 07/03/2024'; $(DEMO_CALFMT) --parse -f 3 -w 10 07/03/2024
+	@echo; echo "$$ printf '2005-III\\n' | calfmt --parse -f 60 -w 8    # the third quarter: its first day"
+	@printf '2005-III\n' | $(DEMO_CALFMT) --parse -f 60 -w 8
+	@echo; echo "$$ printf '2005-III\\n' | calfmt --parse -f 60 -w 8 --to 32   # ... shown as a quarter"
+	@printf '2005-III\n' | $(DEMO_CALFMT) --parse -f 60 -w 8 --to 32
+	@echo; echo '$$ calfmt -f 1 --csv --field 2 --header examples/orders.csv | calfmt --parse -f 1 --csv --field 2 --header'
+	@$(DEMO_CALFMT) -f 1 --csv --field 2 --header examples/orders.csv | $(DEMO_CALFMT) --parse -f 1 --csv --field 2 --header
 	@echo; echo "More: $(DEMO_CALFMT) --help, --list, and man docs/calfmt.1"
 
 # Tests that take long and prove no behaviour of a routine carry the ctest

@@ -152,7 +152,7 @@ bool Run::one_input(const std::string &name, int in) {
 }  // namespace
 
 int run_batch(const std::vector<std::string> &inputs, int out, const Renderer &renderer, const BatchOptions &options) {
-    Run run{inputs, out, renderer, options, ErrorReport(options.max_errors)};
+    Run run{inputs, out, renderer, options, ErrorReport(options.max_errors, options.parser ? "read" : "shown")};
     BatchOptions &o = run.options;
     if (o.separator == 0) {
         o.fields.clear();  // the whole line is the value

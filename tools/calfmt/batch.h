@@ -12,6 +12,8 @@
 
 namespace calfmt::cli {
 
+class LineParser;
+
 // A field asked for: its number from 1, or its name in the header line.
 struct FieldSpec {
     int number = 0;  // 0: by name
@@ -32,6 +34,7 @@ struct BatchOptions {
     int jobs = 1;            // 0: every core for a large regular file, else one
     bool progress = true;    // a progress line when stderr is a terminal and the input large
     std::size_t block = std::size_t{1} << 16;  // bytes read per chunk
+    const LineParser *parser = nullptr;  // --parse: fields are texts read back, not values rendered
 
     // Filled by run_batch from the above for the parts that do the work.
     std::vector<int> columns;   // the fields to render, from 1, in the order listed

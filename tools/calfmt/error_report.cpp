@@ -19,11 +19,11 @@ void ErrorReport::finish() const {
     if (count_ == 0) return;
     const auto unlisted = count_ > max_listed_ ? count_ - max_listed_ : 0;
     if (unlisted > 0) {
-        std::fprintf(stderr, "calfmt: %llu values could not be shown (%llu not listed; --max-errors shows more)\n",
-                     static_cast<unsigned long long>(count_), static_cast<unsigned long long>(unlisted));
+        std::fprintf(stderr, "calfmt: %llu values could not be %s (%llu not listed; --max-errors shows more)\n",
+                     static_cast<unsigned long long>(count_), failed_, static_cast<unsigned long long>(unlisted));
     } else {
-        std::fprintf(stderr, "calfmt: %llu %s could not be shown\n", static_cast<unsigned long long>(count_),
-                     count_ == 1 ? "value" : "values");
+        std::fprintf(stderr, "calfmt: %llu %s could not be %s\n", static_cast<unsigned long long>(count_),
+                     count_ == 1 ? "value" : "values", failed_);
     }
     std::fflush(stderr);
 }

@@ -10,7 +10,8 @@ namespace calfmt::cli {
 
 class ErrorReport {
 public:
-    explicit ErrorReport(uint64_t max_listed) : max_listed_(max_listed) {}
+    // `failed`: what befell the values counted ("shown"; "read" for --parse).
+    explicit ErrorReport(uint64_t max_listed, const char *failed = "shown") : max_listed_(max_listed), failed_(failed) {}
     ErrorReport(const ErrorReport &) = delete;
     ErrorReport &operator=(const ErrorReport &) = delete;
 
@@ -23,12 +24,13 @@ public:
     void count() { ++count_; }
 
     uint64_t errors() const { return count_; }
-    // "calfmt: N values could not be shown" (and how many were not listed)
+    // "calfmt: N values could not be shown" (or read; and how many were not listed)
     // when N > 0. Call once, at the end of the run.
     void finish() const;
 
 private:
     uint64_t max_listed_;
+    const char *failed_;
     uint64_t count_ = 0;
 };
 

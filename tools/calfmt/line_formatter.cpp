@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "line_parser.h"
 #include "values.h"
 
 namespace calfmt::cli {
@@ -277,6 +278,13 @@ void LineFormatter::emit_field(const char *p, std::size_t n, Buffer &out, std::v
 
 void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
                               uint64_t line) {
+    if (options_.parser != nullptr) [[unlikely]] {
+        const std::size_t from = out.size();
+        if (const std::string why = options_.parser->field(text, too_long, out); !why.empty())
+            errors.push_back({line, quoted(text, too_long) + ": " + why});
+        if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) quote_tail(out, from);
+        return;
+    }
     double value;
     if (too_long || !parse_value(text, options_.input, options_.unit, value)) [[unlikely]] {
         errors.push_back(

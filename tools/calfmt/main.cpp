@@ -19,6 +19,7 @@
 #include "operands.h"
 #include "options.h"
 #include "output_file.h"
+#include "parse_mode.h"
 #include "renderer.h"
 #include "tables.h"
 #include "values.h"
@@ -51,10 +52,6 @@ std::vector<const FormatInfo *> format_list(const std::string &text) {
         if (comma == std::string::npos) return formats;
         start = comma + 1;
     }
-}
-
-bool batch_options(const Options &o) {
-    return !o.separator.empty() || o.csv || !o.field.empty() || o.append || o.header || o.jobs.has_value();
 }
 
 // Everything the options alone show to make no sense; one line and exit 2.
@@ -214,6 +211,7 @@ int finish(int status, std::optional<OutputFile> &output, const Options &o) {
 
 int run(const Options &o) {
     check_usage(o);
+    check_parse_usage(o);
     const InputKind kind = input_kind(o.input);
 
     FormatterSettings settings;
@@ -233,6 +231,14 @@ int run(const Options &o) {
     }
     const View view{*formatter};
     std::optional<OutputFile> output;
+    if (o.parse) {
+        const FormatInfo &format = format_named(o.format);
+        const auto open_output = [&] {
+            if (o.output) output.emplace(*o.output);
+        };
+        return finish(run_parse(o, *formatter, format, batch_options_for(o, format, InputKind::automatic), open_output),
+                      output, o);
+    }
 
     if (o.list || o.all || o.widths) {
         std::vector<const FormatInfo *> formats;

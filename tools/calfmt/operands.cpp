@@ -19,10 +19,14 @@ bool exists(const std::string &name) {
 
 Operands classify_operands(const std::vector<std::string> &operands, bool batch, InputKind kind,
                            host::ValueUnit unit) {
-    const auto reads_as_value = [&](const std::string &text) {
+    return classify_operands(operands, batch, [&](const std::string &text) {
         double value;
         return parse_value(text, kind, unit, value);
-    };
+    });
+}
+
+Operands classify_operands(const std::vector<std::string> &operands, bool batch,
+                           const std::function<bool(const std::string &)> &reads_as_value) {
     const auto file_like = [&](const std::string &text) {
         return text == "-" || (exists(text) && !reads_as_value(text));
     };

@@ -2,6 +2,7 @@
 // lines are rendered ("-" is standard input).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,8 @@ enum class Operands { values, files };
 // operand that is no file but reads as a value.
 Operands classify_operands(const std::vector<std::string> &operands, bool batch, InputKind kind,
                            host::ValueUnit unit);
+// The same where `reads_as_value` says what a value is (--parse: a text of the format).
+Operands classify_operands(const std::vector<std::string> &operands, bool batch,
+                           const std::function<bool(const std::string &)> &reads_as_value);
 
 }  // namespace calfmt::cli

@@ -15,6 +15,10 @@ namespace calfmt::cli {
     std::exit(2);
 }
 
+bool batch_options(const Options &o) {
+    return !o.separator.empty() || o.csv || !o.field.empty() || o.append || o.header || o.jobs.has_value();
+}
+
 namespace {
 
 // The help and the version go out through std::cout: a failed write there
@@ -38,7 +42,8 @@ Options parse_options(int argc, char **argv) {
         "Dates from 1582-01-01 to 20000-12-26 can be shown; others give asterisks and an error.\n"
         "Operands are files whose lines are formatted (batch mode; - is standard input) when a batch\n"
         "option is given, or when every one is - or an existing file; otherwise they are values.\n"
-        "Without operands, standard input is read.",
+        "Without operands, standard input is read.\n"
+        "With --parse, texts in FORMAT are read back instead: calfmt --parse -f 3 07/03/2024 prints 2024-03-07.",
         "calfmt"};
     app.set_version_flag("--version", CALFMT_VERSION);
     app.get_formatter()->column_width(30);
@@ -76,6 +81,18 @@ Options parse_options(int argc, char **argv) {
     app.add_option("--locale", o.locale, "Month and weekday names of this locale (ICU name, e.g. de_DE)")
         ->option_text("NAME");
     app.add_flag("--no-progress", o.no_progress, "Batch: no progress line on a terminal");
+    app.add_flag("--parse", o.parse,
+                 "Read texts in FORMAT (at -w WIDTH, else each text's own length) back to ISO dates; a text naming a "
+                 "month, quarter or year gives its first day");
+    app.add_option("--pivot", o.pivot, "--parse: two-digit years are read as YEAR..YEAR+99 (default 1950)")
+        ->option_text("YEAR");
+    app.add_flag("--lenient", o.lenient, "--parse: blanks around a text and a few widths are tried in turn");
+    app.add_option("--to", o.to,
+                   "--parse: write iso (YYYY-MM-DD, the default), days (since 1960-01-01), seconds, or the day "
+                   "rendered again in FORMAT (-o is the output file, so this is not --output)")
+        ->option_text("KIND|FORMAT");
+    app.add_option("--to-width", o.to_width, "--parse with --to FORMAT: its width (default: its default width)")
+        ->option_text("WIDTH");
     app.add_option("VALUE|FILE", o.operands, "Values to render, one field per line; or files to read (- is standard input)");
     app.footer(
         "Exit status: 0 when every value was shown in full (a missing value shown as missing counts);\n"

@@ -31,11 +31,20 @@ struct Options {
     std::string modules;             // --modules DIR
     std::string locale;              // --locale NAME (ICU)
     bool no_progress = false;
+    // --parse: texts in the format are read back to their days.
+    bool parse = false;
+    std::optional<int> pivot;        // --pivot YEAR: two-digit years read as YEAR..YEAR+99
+    bool lenient = false;            // --lenient: blanks around a text and a few widths tried
+    std::string to;                  // --to: iso (the default), days, seconds or a FORMAT to render again in
+    std::optional<int> to_width;     // --to-width: that FORMAT's width (default: its default width)
 };
 
 // Reads argv. Help and version print and exit 0; a usage error prints one
 // line and a hint and exits 2.
 Options parse_options(int argc, char **argv);
+
+// Whether any option of batch mode is given (-t, --csv, --field, --append, --header, --jobs).
+bool batch_options(const Options &o);
 
 // A usage error found after parsing: one line, the hint, exit 2.
 [[noreturn]] void usage_error(const std::string &message);

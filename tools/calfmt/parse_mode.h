@@ -1,0 +1,26 @@
+// calfmt --parse: texts in a format read back to their days, given as
+// operands or as the lines (or fields) of files, with the options of
+// rendering's batch mode.
+#pragma once
+
+#include <functional>
+
+#include "batch.h"
+#include "formats.h"
+#include "formatter.h"
+#include "options.h"
+
+namespace calfmt::cli {
+
+// The parse-only options without --parse, and what --parse cannot go with;
+// one line and exit 2. Called before anything is loaded.
+void check_parse_usage(const Options &o);
+
+// Reads the operands (values) or the inputs (files, standard input) and
+// writes what each text gives. `batch` holds the batch options as rendering
+// has them; `open_output` opens -o's file once the usage is known good.
+// Returns the exit status: 1 when any text gave no day.
+int run_parse(const Options &o, Formatter &formatter, const FormatInfo &format, BatchOptions batch,
+              const std::function<void()> &open_output);
+
+}  // namespace calfmt::cli
