@@ -60,6 +60,19 @@ def _flat_texts(texts):
     return flat, shape, array.ndim == 0
 
 
+# pandas before 2 holds nanoseconds only, and checks day by day what it is
+# handed in another unit; days within its range are handed over as
+# nanoseconds (numpy's conversion, whole-array), the others left to pandas.
+_NS_FIRST, _NS_LAST = np.datetime64("1677-09-22", "D"), np.datetime64("2262-04-10", "D")
+
+
+def _for_pandas(days):
+    known = days[~np.isnat(days)]
+    if known.size == 0 or (known.min() >= _NS_FIRST and known.max() <= _NS_LAST):
+        return days.astype("M8[ns]")
+    return days
+
+
 def _status_code(status):
     return _calfmt.parse_status_name(status).upper().replace(" ", "_")
 
@@ -95,7 +108,9 @@ def parse(texts, fmt, width=None, pivot=None, lenient=False, locale=None, missin
     A text that names a period (a month, a quarter, a year) gives its first
     day; a text without a year takes the pivot window's first year that has
     it. Returns numpy datetime64[D] of the texts' shape, a numpy.datetime64
-    for one text, or for a Series a Series of datetime64 with its index.
+    for one text, or for a Series a Series of datetime64 with its index
+    (pandas before 2.0 holds 1677-09-22..2262-04-11 only and raises its
+    OutOfBoundsDatetime for a day outside: parse series.to_numpy() then).
     """
     if errors not in _ERRORS:
         raise ValueError(f'errors must be "raise", "mask" or "coerce", not {errors!r}')
@@ -117,7 +132,7 @@ def parse(texts, fmt, width=None, pivot=None, lenient=False, locale=None, missin
     if series is not None:
         import pandas as pd
 
-        return pd.Series(days, index=series.index, name=series.name)
+        return pd.Series(_for_pandas(days), index=series.index, name=series.name)
     if single:
         return days[0]
     days = days.reshape(shape)

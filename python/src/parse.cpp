@@ -1,5 +1,6 @@
 #include "parse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -69,6 +70,43 @@ size_t utf8_stride(const uint32_t *in, size_t count, size_t chars) {
     return std::max<size_t>(chars * per_char, 1);
 }
 
+// Texts read a block at a time on one thread: a block's objects (or its
+// narrowed records) stay in the cache until they are parsed.
+constexpr size_t kBlock = 4096;
+
+// The UTF-8 bytes of `count` objects (str or bytes; null for None, NaN and
+// the `missing` objects); `first` is the first one's index, for messages.
+void gather_texts(PyObject *const *items, size_t count, const py::tuple &missing, size_t first,
+                  const char **pointers, size_t *lengths) {
+    constexpr size_t kAhead = 8;  // objects are scattered over the heap: ask for their headers early
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(items[i + kAhead]);
+        PyObject *object = items[i];
+        const char *text = nullptr;
+        Py_ssize_t length = 0;
+        if (PyUnicode_Check(object)) {
+            text = PyUnicode_AsUTF8AndSize(object, &length);
+            if (text == nullptr) {
+                PyErr_Clear();
+                text = kUnencodable;
+                length = 1;
+            }
+        } else if (PyBytes_Check(object)) {
+            text = PyBytes_AS_STRING(object);
+            length = PyBytes_GET_SIZE(object);
+        } else if (object == Py_None || (PyFloat_Check(object) && std::isnan(PyFloat_AS_DOUBLE(object)))) {
+        } else {
+            bool is_missing = false;
+            for (const py::handle &sentinel : missing) is_missing |= object == sentinel.ptr();
+            if (!is_missing)
+                throw py::type_error("text " + std::to_string(first + i) + " is a " + Py_TYPE(object)->tp_name +
+                                     ", not a str or bytes");
+        }
+        pointers[i] = text;
+        lengths[i] = static_cast<size_t>(length);
+    }
+}
+
 }  // namespace
 
 py::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, const py::array &texts,
@@ -87,38 +125,24 @@ py::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, c
     calfmt_error error = CALFMT_OK;
 
     if (kind == 'O') {
-        // The texts' bytes are read in place: the array holds the objects.
-        std::vector<const char *> pointers(n);
-        std::vector<size_t> lengths(n);
+        // The texts' bytes are read in place: the array holds the objects. On
+        // one thread a block at a time, so each text is parsed while its
+        // object is still in the cache; on several, all are gathered first.
+        const size_t block = request.threads > 1 ? std::max<size_t>(n, 1) : kBlock;
+        std::vector<const char *> pointers(std::min(n, block));
+        std::vector<size_t> lengths(pointers.size());
         PyObject *const *items = static_cast<PyObject *const *>(texts.data());
-        for (size_t i = 0; i < n; ++i) {
-            PyObject *object = items[i];
-            const char *text = nullptr;
-            Py_ssize_t length = 0;
-            if (PyUnicode_Check(object)) {
-                text = PyUnicode_AsUTF8AndSize(object, &length);
-                if (text == nullptr) {
-                    PyErr_Clear();
-                    text = kUnencodable;
-                    length = 1;
-                }
-            } else if (PyBytes_Check(object)) {
-                text = PyBytes_AS_STRING(object);
-                length = PyBytes_GET_SIZE(object);
-            } else if (object == Py_None || (PyFloat_Check(object) && std::isnan(PyFloat_AS_DOUBLE(object)))) {
-            } else {
-                bool is_missing = false;
-                for (const py::handle &sentinel : missing) is_missing |= object == sentinel.ptr();
-                if (!is_missing)
-                    throw py::type_error("text " + std::to_string(i) + " is a " + Py_TYPE(object)->tp_name +
-                                         ", not a str or bytes");
-            }
-            pointers[i] = text;
-            lengths[i] = static_cast<size_t>(length);
+        for (size_t begin = 0; begin < n && error == CALFMT_OK; begin += block) {
+            const size_t count = std::min(block, n - begin);
+            gather_texts(items + begin, count, missing, begin, pointers.data(), lengths.data());
+            size_t block_failed = 0;
+            py::gil_scoped_release unlocked;
+            error = calfmt_parse_texts(formatter.get(), request.format, request.width, pointers.data(),
+                                       lengths.data(), count, &settings, days + begin, status + begin, nullptr,
+                                       request.threads, &block_failed);
+            failed += block_failed;
+            if (error == CALFMT_E_VALUES) error = CALFMT_OK;
         }
-        py::gil_scoped_release unlocked;
-        error = calfmt_parse_texts(formatter.get(), request.format, request.width, pointers.data(), lengths.data(), n,
-                                   &settings, days, status, nullptr, request.threads, &failed);
     } else if (kind == 'S') {
         const auto stride = static_cast<size_t>(texts.itemsize());
         py::gil_scoped_release unlocked;
@@ -126,14 +150,24 @@ py::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, c
                                     static_cast<const char *>(texts.data()), stride, n, &settings, days, status,
                                     nullptr, request.threads, &failed);
     } else {
+        // Narrowed to UTF-8 a block at a time on one thread (the block stays
+        // in the cache), all at once for several.
         const size_t chars = static_cast<size_t>(texts.itemsize()) / 4;
         const auto *ucs4 = static_cast<const uint32_t *>(texts.data());
         py::gil_scoped_release unlocked;
         const size_t stride = utf8_stride(ucs4, n * chars, chars);
-        std::vector<char> records(std::max<size_t>(n * stride, 1));
-        narrow_ucs4(ucs4, chars, n, records.data(), stride);
-        error = calfmt_parse_column(formatter.get(), request.format, request.width, records.data(), stride, n,
-                                    &settings, days, status, nullptr, request.threads, &failed);
+        const size_t block = request.threads > 1 ? std::max<size_t>(n, 1) : kBlock;
+        std::vector<char> records(std::max<size_t>(std::min(n, block) * stride, 1));
+        for (size_t begin = 0; begin < n && error == CALFMT_OK; begin += block) {
+            const size_t count = std::min(block, n - begin);
+            narrow_ucs4(ucs4 + begin * chars, chars, count, records.data(), stride);
+            size_t block_failed = 0;
+            error = calfmt_parse_column(formatter.get(), request.format, request.width, records.data(), stride, count,
+                                        &settings, days + begin, status + begin, nullptr, request.threads,
+                                        &block_failed);
+            failed += block_failed;
+            if (error == CALFMT_E_VALUES) error = CALFMT_OK;
+        }
     }
     check(error);
     long first = -1;
