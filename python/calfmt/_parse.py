@@ -66,9 +66,8 @@ def _flat_texts(texts):
 _NS_FIRST, _NS_LAST = np.datetime64("1677-09-22", "D"), np.datetime64("2262-04-10", "D")
 
 
-def _for_pandas(days):
-    known = days[~np.isnat(days)]
-    if known.size == 0 or (known.min() >= _NS_FIRST and known.max() <= _NS_LAST):
+def _for_pandas(days, bounds):
+    if bounds is None or (_NS_FIRST.astype(np.int64) <= bounds[0] and bounds[1] <= _NS_LAST.astype(np.int64)):
         return days.astype("M8[ns]")
     return days
 
@@ -123,7 +122,7 @@ def parse(texts, fmt, width=None, pivot=None, lenient=False, locale=None, missin
     else:
         flat, shape, single = _flat_texts(texts)
 
-    days, statuses, count, first = _calfmt.parse(
+    days, statuses, count, first, bounds = _calfmt.parse(
         formatter, format_id, field_width, _pivot(pivot), bool(lenient), _threads(threads), flat,
         _values._missing_objects())
     if count and errors == "raise":
@@ -132,7 +131,7 @@ def parse(texts, fmt, width=None, pivot=None, lenient=False, locale=None, missin
     if series is not None:
         import pandas as pd
 
-        return pd.Series(_for_pandas(days), index=series.index, name=series.name)
+        return pd.Series(_for_pandas(days, bounds), index=series.index, name=series.name)
     if single:
         return days[0]
     days = days.reshape(shape)

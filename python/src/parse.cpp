@@ -22,17 +22,28 @@ constexpr char kUnencodable[] = "\xff";
 
 bool fails(uint8_t status) { return status != CALFMT_PARSE_OK && status != CALFMT_PARSE_MISSING; }
 
+struct Finished {
+    long first = -1;                                         // the first failed index, or -1
+    int64_t low = std::numeric_limits<int64_t>::max(), high = kNaT;  // the days' bounds (NaT aside)
+};
+
 // The days libcalfmt wrote into `ticks` (as doubles, in place) turned into
-// datetime64[D] ticks; returns the first failed index or -1.
-long finish(int64_t *ticks, const uint8_t *statuses, size_t n) {
-    long first = -1;
+// datetime64[D] ticks.
+Finished finish(int64_t *ticks, const uint8_t *statuses, size_t n) {
+    Finished f;
     for (size_t i = 0; i < n; ++i) {
         double day;
         std::memcpy(&day, &ticks[i], sizeof day);
-        ticks[i] = std::isnan(day) ? kNaT : static_cast<int64_t>(day - kDaysFrom1960To1970);
-        if (first < 0 && fails(statuses[i])) first = static_cast<long>(i);
+        if (std::isnan(day)) {
+            ticks[i] = kNaT;
+        } else {
+            ticks[i] = static_cast<int64_t>(day - kDaysFrom1960To1970);
+            f.low = std::min(f.low, ticks[i]);
+            f.high = std::max(f.high, ticks[i]);
+        }
+        if (f.first < 0 && fails(statuses[i])) f.first = static_cast<long>(i);
     }
-    return first;
+    return f;
 }
 
 // UCS-4 fields of `chars` code points (zero-filled after the text) as UTF-8
@@ -170,12 +181,13 @@ py::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, c
         }
     }
     check(error);
-    long first = -1;
+    Finished f;
     {
         py::gil_scoped_release unlocked;
-        first = finish(ticks.mutable_data(), status, n);
+        f = finish(ticks.mutable_data(), status, n);
     }
-    return py::make_tuple(ticks.attr("view")("M8[D]"), statuses, failed, first);
+    return py::make_tuple(ticks.attr("view")("M8[D]"), statuses, failed, f.first,
+                          f.high == kNaT ? py::object(py::none()) : py::object(py::make_tuple(f.low, f.high)));
 }
 
 }  // namespace calfmt::python

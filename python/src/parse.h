@@ -23,7 +23,8 @@ struct ParseRequest {
 // Parses a 1-D array of texts ('S', 'U', or objects: str, bytes, and None,
 // NaN or one of `missing` for a missing value; anything else is a
 // TypeError). Returns (datetime64[D] array with NaT where no day, uint8
-// statuses, failed count, index of the first failed text or -1).
+// statuses, failed count, index of the first failed text or -1, (first day,
+// last day) as datetime64[D] ticks or None when no text gave a day).
 pybind11::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, const pybind11::array &texts,
                             const pybind11::tuple &missing);
 
