@@ -24,7 +24,7 @@ OPTIONAL_PACKAGES := miller
 BENCH_REPS ?= 5
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python fuzz clean
+.PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python bench-parse fuzz clean
 
 all: build
 
@@ -183,6 +183,21 @@ bench-python: build
 	@mkdir -p $(BUILD)/bench
 	$$(sed -n 's/^CALFMT_PYTHON_USED:INTERNAL=//p' $(BUILD)/CMakeCache.txt) bench/python_bench.py $(BUILD)/python \
 	  --values $(BATCH_VALUES) --large $(BATCH_LARGE) --threads $(PYTHON_THREADS) --markdown $(BUILD)/bench/python.md
+
+# Reading texts back: the parser per text against the render and against
+# strptime + timegm and date::parse (build/bench/parse_bench.json), then
+# BATCH_VALUES dd/mm/yyyy and ddMMMyyyy texts through calfmt.parse and
+# calfmt --parse against pandas' to_datetime with a format, days compared
+# first (build/bench/parse_batch.md).
+bench-parse: deps $(BUILD)/CMakeCache.txt
+	$(CMAKE) -S . -B $(BUILD) -DCALFMT_BENCH=ON > /dev/null
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	$(BUILD)/bench/parse_bench --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
+	  --benchmark_enable_random_interleaving=true --benchmark_min_time=$(BENCH_MIN_TIME) \
+	  --benchmark_out=$(BUILD)/bench/parse_bench.json --benchmark_out_format=json
+	$$(sed -n 's/^CALFMT_PYTHON_USED:INTERNAL=//p' $(BUILD)/CMakeCache.txt) bench/parse_batch.py $(BUILD)/python \
+	  $(BUILD)/tools/calfmt $(BUILD)/bench/parse --values $(BATCH_VALUES) --threads $(PYTHON_THREADS) \
+	  --markdown $(BUILD)/bench/parse_batch.md
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain

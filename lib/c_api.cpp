@@ -2,93 +2,71 @@
 // turns it into a code and this thread's message.
 #include <calfmt/libcalfmt.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
+#include <cstring>
 #include <limits>
-#include <new>
 #include <string>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "values.h"
 
-#include "field.h"
-#include "formatter.h"
+#include "c_api_internal.h"
 #include "statuses.h"
 
-#define CALFMT_EXPORT extern "C" __attribute__((visibility("default")))
-
+using calfmt::capi::check_format_id;
+using calfmt::capi::check_width;
+using calfmt::capi::fail;
+using calfmt::capi::guarded;
+using calfmt::capi::kFormatCount;
 using calfmt::cli::FieldWriter;
 using calfmt::cli::FormatInfo;
 using calfmt::cli::Formatter;
-using calfmt::cli::FormatterError;
 using calfmt::cli::FormatterSettings;
 
 static_assert(calfmt::cli::kDoesNotFit == CALFMT_DOES_NOT_FIT, "calfmt and the C API name one outcome alike");
 
+namespace calfmt::capi {
+
 namespace {
 
-constexpr int kFormatCount = static_cast<int>(std::size(calfmt::host::kFormats));
-
-// Below this many values per thread, starting a thread costs more than it saves.
-constexpr std::size_t kValuesPerThread = 16384;
-constexpr int kMaxThreads = 256;
-
 thread_local std::string t_message;
+
+std::string bounds_text(const FormatInfo &format) {
+    return std::to_string(format.min_width) + ".." + std::to_string(format.max_width);
+}
+
+}  // namespace
 
 calfmt_error fail(calfmt_error code, std::string message) {
     t_message = std::move(message);
     return code;
 }
 
-// What a formatter knows of each format, found at open: afterwards read only.
-struct Entry {
-    calfmt_routine routine = nullptr;
-    std::string why;  // why there is no routine
-    int32_t default_width = 0;
-};
-
-std::string bounds_text(const FormatInfo &format) {
-    return std::to_string(format.min_width) + ".." + std::to_string(format.max_width);
+calfmt_error check_format_id(int format) {
+    if (format < 0 || format >= kFormatCount)
+        return fail(CALFMT_E_FORMAT, "no format with id " + std::to_string(format) + " (0.." +
+                                         std::to_string(kFormatCount - 1) + ")");
+    return CALFMT_OK;
 }
 
-template <class Fn>
-calfmt_error guarded(Fn &&fn) {
-    try {
-        return fn();
-    } catch (const FormatterError &e) {
-        return fail(e.code, e.what());
-    } catch (const std::bad_alloc &) {
-        return fail(CALFMT_E_MEMORY, "out of memory");
-    } catch (const std::exception &e) {
-        return fail(CALFMT_E_MODULE, e.what());
-    }
+calfmt_error check_width(const FormatInfo &format, int32_t width) {
+    if (width < format.min_width || width > format.max_width)
+        return fail(CALFMT_E_WIDTH, "width " + std::to_string(width) + " is outside the bounds of " +
+                                        std::string(format.name) + " (" + bounds_text(format) + ")");
+    return CALFMT_OK;
 }
 
-}  // namespace
+}  // namespace calfmt::capi
 
-struct calfmt_formatter {
-    std::unique_ptr<Formatter> formatter;
-    std::array<Entry, kFormatCount> entries;
-
-    // The format's writer at `width` (0: its default), or an error.
-    calfmt_error writer(int format, int32_t width, FieldWriter &out) const {
-        if (format < 0 || format >= kFormatCount)
-            return fail(CALFMT_E_FORMAT, "no format with id " + std::to_string(format) + " (0.." +
-                                             std::to_string(kFormatCount - 1) + ")");
-        const FormatInfo &info = calfmt::host::kFormats[format];
-        const Entry &entry = entries[static_cast<std::size_t>(format)];
-        if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
-        if (width == 0) width = entry.default_width;
-        if (width < info.min_width || width > info.max_width)
-            return fail(CALFMT_E_WIDTH, "width " + std::to_string(width) + " is outside the bounds of " +
-                                            std::string(info.name) + " (" + bounds_text(info) + ")");
-        out = FieldWriter(entry.routine, width, formatter->utf8());
-        return CALFMT_OK;
-    }
-};
+calfmt_error calfmt_formatter::writer(int format, int32_t width, FieldWriter &out) const {
+    if (const calfmt_error e = check_format_id(format); e != CALFMT_OK) return e;
+    const FormatInfo &info = calfmt::host::kFormats[format];
+    const calfmt::capi::Entry &entry = entries[static_cast<std::size_t>(format)];
+    if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
+    if (width == 0) width = entry.default_width;
+    if (const calfmt_error e = check_width(info, width); e != CALFMT_OK) return e;
+    out = FieldWriter(entry.routine, width, formatter->utf8());
+    return CALFMT_OK;
+}
 
 CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_formatter **out) {
     if (out == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_open: out is NULL");
@@ -106,11 +84,12 @@ CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_for
         settings.locale = o.locale != nullptr ? o.locale : "";
         if (o.missing != nullptr) settings.missing = o.missing;
         auto f = std::make_unique<calfmt_formatter>();
+        if (o.missing != nullptr) f->missing = o.missing;
         f->formatter = std::make_unique<Formatter>(settings);
         f->formatter->prepare_all();
         for (int id = 0; id < kFormatCount; ++id) {
             const FormatInfo &info = calfmt::host::kFormats[id];
-            Entry &entry = f->entries[static_cast<std::size_t>(id)];
+            calfmt::capi::Entry &entry = f->entries[static_cast<std::size_t>(id)];
             entry.routine = f->formatter->routine(info, entry.why);
             entry.default_width = f->formatter->default_width(info);
         }
@@ -121,7 +100,7 @@ CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_for
 
 CALFMT_EXPORT void calfmt_close(calfmt_formatter *formatter) { delete formatter; }
 
-CALFMT_EXPORT const char *calfmt_last_error_message(void) { return t_message.c_str(); }
+CALFMT_EXPORT const char *calfmt_last_error_message(void) { return calfmt::capi::t_message.c_str(); }
 
 CALFMT_EXPORT const char *calfmt_error_name(calfmt_error error) {
     switch (error) {
@@ -184,9 +163,7 @@ CALFMT_EXPORT calfmt_error calfmt_find_format(const calfmt_formatter *formatter,
 CALFMT_EXPORT calfmt_error calfmt_format_info_of(const calfmt_formatter *formatter, int id,
                                                  calfmt_format_info *info) {
     if (formatter == nullptr || info == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_format_info_of: a NULL argument");
-    if (id < 0 || id >= kFormatCount)
-        return fail(CALFMT_E_FORMAT, "no format with id " + std::to_string(id) + " (0.." +
-                                         std::to_string(kFormatCount - 1) + ")");
+    if (const calfmt_error e = check_format_id(id); e != CALFMT_OK) return e;
     const FormatInfo &f = calfmt::host::kFormats[id];
     // The catalogue's views are of literals, so their data are terminated.
     *info = calfmt_format_info{id,
@@ -259,39 +236,12 @@ CALFMT_EXPORT calfmt_error calfmt_render_column(const calfmt_formatter *formatte
     if (stride > std::numeric_limits<size_t>::max() / n)
         return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: n * stride is beyond the address space");
 
-    const size_t parts = std::clamp<size_t>(std::min<size_t>(static_cast<size_t>(std::min(threads, kMaxThreads)),
-                                                             n / kValuesPerThread),
-                                            1, kMaxThreads);
     size_t total = 0;
-    if (parts == 1) {
-        total = render_part(writer, values, 0, n, out, stride, statuses);
-    } else {
-        // Contiguous parts; the calling thread takes the first.
-        std::vector<size_t> part_failed(parts, 0);
-        std::vector<std::thread> workers;
-        try {
-            workers.reserve(parts - 1);
-        } catch (const std::bad_alloc &) {
-            return fail(CALFMT_E_MEMORY, "out of memory");
-        }
-        auto bound = [&](size_t k) { return n / parts * k + std::min(k, n % parts); };
-        calfmt_error error = CALFMT_OK;
-        for (size_t k = 1; k < parts; ++k) {
-            try {
-                workers.emplace_back([&, k] {
-                    part_failed[k] = render_part(writer, values, bound(k), bound(k + 1), out, stride, statuses);
-                });
-            } catch (const std::system_error &e) {
-                error = fail(CALFMT_E_THREADS, std::string("calfmt_render_column: a worker thread did not start: ") +
-                                                   e.what());
-                break;
-            }
-        }
-        if (error == CALFMT_OK) part_failed[0] = render_part(writer, values, 0, bound(1), out, stride, statuses);
-        for (std::thread &w : workers) w.join();
-        if (error != CALFMT_OK) return error;
-        for (size_t f : part_failed) total += f;
-    }
+    const calfmt_error e = calfmt::capi::run_parts(
+        "calfmt_render_column", n, threads,
+        [&](size_t begin, size_t end) { return render_part(writer, values, begin, end, out, stride, statuses); },
+        total);
+    if (e != CALFMT_OK) return e;
     if (failed != nullptr) *failed = total;
     if (total > 0)
         return fail(CALFMT_E_VALUES, std::to_string(total) + " of " + std::to_string(n) +

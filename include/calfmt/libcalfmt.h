@@ -108,6 +108,93 @@ calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_
 calfmt_error calfmt_render_column(const calfmt_formatter *formatter, int format, int32_t width, const double *values,
                                   size_t n, char *out, size_t stride, uint32_t *statuses, int threads, size_t *failed);
 
+/* Reading texts back. A text in a format at a width gives the day it stands
+ * for, as days since 1 January 1960 for every format: the timestamp formats
+ * show a date, so their texts give its day too (times 86400 for seconds). A
+ * text that names a period (a month, a quarter, a year) gives the period's
+ * first day and says its kind; one without a year (a narrow width, a
+ * single-part format) takes the pivot window's first year that has the part.
+ * A day is only ever given when rendering it at the same width shows the text
+ * again (names compared without regard to case): a text no day renders as,
+ * or two days render as, gets a status, never a wrong day.
+ *
+ * Texts are UTF-8 (names beyond ASCII as the locale writes them). Blanks in
+ * front belong to the text: a field is read at the width it has. */
+
+typedef enum calfmt_parse_status {
+    CALFMT_PARSE_OK = 0,
+    CALFMT_PARSE_MISSING = 1,     /* the missing-value text, blanks around it: the day is a NaN */
+    CALFMT_PARSE_EMPTY = 2,       /* nothing, or only blanks */
+    CALFMT_PARSE_TOO_LONG = 3,    /* longer than the width (or than any width of the format) */
+    CALFMT_PARSE_MALFORMED = 4,   /* not a text of the format at the width */
+    CALFMT_PARSE_NO_SUCH_DAY = 5, /* shaped right, but no such day: day 32, month 13, 30 February */
+    CALFMT_PARSE_AMBIGUOUS = 6,   /* more than one day shows as this text (two names cut alike) */
+    CALFMT_PARSE_NO_DAY = 7       /* a year within an era the text does not name: no day at all */
+} calfmt_parse_status;
+
+/* What an OK text names; the day is the one given for it. */
+typedef enum calfmt_parse_kind {
+    CALFMT_KIND_DAY = 0,             /* a calendar day */
+    CALFMT_KIND_MONTH = 1,           /* a month of a year: its first day */
+    CALFMT_KIND_QUARTER = 2,         /* a quarter of a year: its first day */
+    CALFMT_KIND_YEAR = 3,            /* a year: 1 January */
+    CALFMT_KIND_MONTH_DAY = 4,       /* a day of a month, no year */
+    CALFMT_KIND_MONTH_OF_YEAR = 5,   /* a month, no year: its first day */
+    CALFMT_KIND_QUARTER_OF_YEAR = 6, /* a quarter, no year: its first day */
+    CALFMT_KIND_DAY_OF_MONTH = 7,    /* a day number: that day of January */
+    CALFMT_KIND_DAY_OF_YEAR = 8,     /* a day of the year */
+    CALFMT_KIND_WEEKDAY = 9,         /* a weekday: the first such day on or after 1 January */
+    CALFMT_KIND_ERA_YEAR = 10        /* a year of an unnamed era (status CALFMT_PARSE_NO_DAY) */
+} calfmt_parse_kind;
+
+/* Zero-initialised with the size set, every field is its default. */
+typedef struct calfmt_parse_settings {
+    size_t size;          /* sizeof(calfmt_parse_settings): fields added later are read only when present */
+    int32_t pivot;        /* the first year of the 100-year window a two-digit year falls in; 0: 1950
+                             (1950..2049); within -999999..999999 */
+    int lenient;          /* nonzero: blanks around the text and a few widths are tried in turn */
+    const char *missing;  /* the missing-value text; NULL: the formatter's */
+} calfmt_parse_settings;
+
+typedef struct calfmt_parsed {
+    double day;      /* days since 1960-01-01; a NaN unless status is CALFMT_PARSE_OK */
+    uint32_t status; /* calfmt_parse_status */
+    uint32_t kind;   /* calfmt_parse_kind */
+    int32_t width;   /* the width the text was read at */
+    int32_t part;    /* for the kinds without a year: weekday 1..7 from Sunday, month, quarter or day number; else 0 */
+} calfmt_parsed;
+
+/* "ok", "missing", "empty", "too long", "malformed", "no such day", "ambiguous", "no day". */
+const char *calfmt_parse_status_name(uint32_t status);
+/* "day", "month", ... */
+const char *calfmt_parse_kind_name(uint32_t kind);
+
+/* One text of `length` bytes. width 0: the text's own length where that is a
+ * width of the format, else the format's default width. settings may be NULL
+ * (the defaults). The parser for (format, width, settings) is prepared on its
+ * first use and kept with the formatter. Returns CALFMT_E_VALUES when the
+ * text gives no day and is not the missing-value text (*out says why). */
+calfmt_error calfmt_parse(const calfmt_formatter *formatter, int format, int32_t width, const char *text,
+                          size_t length, const calfmt_parse_settings *settings, calfmt_parsed *out);
+
+/* A column of texts as fixed-width records: text i is at texts + i * stride
+ * and ends at its first NUL byte or after `stride` bytes (numpy's 'S' arrays,
+ * fixed-width files with the line ends taken out). days[i] gets its day (a
+ * NaN when it gives none), statuses and kinds (each may be NULL) its status
+ * and kind. threads as for calfmt_render_column. Returns CALFMT_E_VALUES
+ * when any text gives no day and is not the missing-value text; *failed (may
+ * be NULL) gets how many. */
+calfmt_error calfmt_parse_column(const calfmt_formatter *formatter, int format, int32_t width, const char *texts,
+                                 size_t stride, size_t n, const calfmt_parse_settings *settings, double *days,
+                                 uint8_t *statuses, uint8_t *kinds, int threads, size_t *failed);
+
+/* The same for texts anywhere: text i is texts[i][0 .. lengths[i]); a NULL
+ * texts[i] is a missing value. */
+calfmt_error calfmt_parse_texts(const calfmt_formatter *formatter, int format, int32_t width,
+                                const char *const *texts, const size_t *lengths, size_t n,
+                                const calfmt_parse_settings *settings, double *days, uint8_t *statuses,
+                                uint8_t *kinds, int threads, size_t *failed);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,6 +9,8 @@ Values are numpy datetime64 of any unit, integers or floats (days since
 dates and datetimes, ISO date texts, or a pandas Series; NaT, NaN and None are
 missing values. ``calfmt.formats()`` lists the formats; with pandas imported,
 ``series.calfmt.format(fmt)`` does the same as ``calfmt.format(series, fmt)``;
+``calfmt.parse(texts, fmt)`` reads texts in a format back to datetime64[D]
+(``series.calfmt.parse(fmt)`` for a Series);
 ``calfmt.dask.format`` maps over a Dask column's partitions.
 """
 import functools
@@ -21,7 +23,7 @@ import numpy as np
 from ._errors import CalfmtError, CalfmtValueError
 from . import _calfmt, _values
 
-__all__ = ["format", "formats", "CalfmtError", "CalfmtValueError"]
+__all__ = ["format", "formats", "parse", "CalfmtError", "CalfmtValueError"]
 
 
 # Formatters are kept for the next call with the same settings. The library
@@ -203,6 +205,7 @@ def formats(locale=None):
     return pd.DataFrame.from_records(records)
 
 
+from ._parse import parse  # noqa: E402  (it uses the helpers above)
 from . import _pandas  # noqa: E402  (the Series accessor, once pandas is imported)
 
 _pandas.register_when_imported()

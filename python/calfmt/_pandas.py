@@ -1,4 +1,4 @@
-"""The Series accessor: ``series.calfmt.format(fmt, ...)``.
+"""The Series accessor: ``series.calfmt.format(fmt, ...)`` and ``.parse(fmt, ...)``.
 
 It is registered once pandas is imported, whichever of pandas and calfmt
 comes first, and calfmt never imports pandas itself: a finder waits on the
@@ -17,13 +17,17 @@ def _register():
 
     @pd.api.extensions.register_series_accessor("calfmt")
     class CalfmtAccessor:
-        """``series.calfmt.format(fmt, ...)``: calfmt.format over the Series."""
+        """``series.calfmt.format(fmt, ...)``: calfmt.format over the Series;
+        ``series.calfmt.parse(fmt, ...)``: calfmt.parse over it."""
 
         def __init__(self, series):
             self._series = series
 
         def format(self, fmt, **options):
             return calfmt.format(self._series, fmt, **options)
+
+        def parse(self, fmt, **options):
+            return calfmt.parse(self._series, fmt, **options)
 
 
 class _AfterPandas(importlib.abc.MetaPathFinder):

@@ -12,6 +12,7 @@
 #include "object_column.h"
 #include "objects.h"
 #include "output_memory.h"
+#include "parse.h"
 #include "render.h"
 
 namespace py = pybind11;
@@ -182,4 +183,12 @@ PYBIND11_MODULE(_calfmt, m) {
               return py::make_tuple(read.values, read.unreadable,
                                     py::make_tuple(read.first_of_kind[0], read.first_of_kind[1], read.first_of_kind[2]));
           });
+    m.def("parse",
+          [](const Formatter &formatter, int format, int32_t width, int32_t pivot, bool lenient, int threads,
+             const py::array &texts, const py::tuple &missing) {
+              return parse_texts(formatter, ParseRequest{format, width, pivot, lenient, threads}, texts, missing);
+          },
+          py::arg("formatter"), py::arg("format"), py::arg("width"), py::arg("pivot"), py::arg("lenient"),
+          py::arg("threads"), py::arg("texts"), py::arg("missing"));
+    m.def("parse_status_name", [](uint32_t status) -> std::string { return calfmt_parse_status_name(status); });
 }

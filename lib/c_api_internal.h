@@ -1,0 +1,117 @@
+// What the C API's files share: the formatter behind the handle, the
+// thread's error message, the guard that turns exceptions into codes, and
+// the split of a column over threads.
+#pragma once
+
+#include <calfmt/libcalfmt.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "field.h"
+#include "formatter.h"
+
+#define CALFMT_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace calfmt::capi {
+
+using cli::FieldWriter;
+using cli::FormatInfo;
+using cli::Formatter;
+using cli::FormatterError;
+
+inline constexpr int kFormatCount = static_cast<int>(std::size(host::kFormats));
+
+// Sets this thread's message; returns `code`.
+calfmt_error fail(calfmt_error code, std::string message);
+
+template <class Fn>
+calfmt_error guarded(Fn &&fn) {
+    try {
+        return fn();
+    } catch (const FormatterError &e) {
+        return fail(e.code, e.what());
+    } catch (const std::bad_alloc &) {
+        return fail(CALFMT_E_MEMORY, "out of memory");
+    } catch (const std::exception &e) {
+        return fail(CALFMT_E_MODULE, e.what());
+    }
+}
+
+// What a formatter knows of each format, found at open: afterwards read only.
+struct Entry {
+    calfmt_routine routine = nullptr;
+    std::string why;  // why there is no routine
+    int32_t default_width = 0;
+};
+
+class ParserCache;  // c_api_parse.cpp
+
+// CALFMT_E_FORMAT for an id outside the catalogue, else CALFMT_OK.
+calfmt_error check_format_id(int format);
+// CALFMT_E_WIDTH unless `width` is within the format's bounds.
+calfmt_error check_width(const FormatInfo &format, int32_t width);
+
+// Below this many values per thread, starting a thread costs more than it saves.
+inline constexpr std::size_t kValuesPerThread = 16384;
+inline constexpr int kMaxThreads = 256;
+
+// Runs part(begin, end) over contiguous parts of [0, n) on up to `threads`
+// threads, the calling one taking the first; returns the sum of what the
+// parts return, or fails with CALFMT_E_THREADS / CALFMT_E_MEMORY (`what` names
+// the caller in the message).
+template <class Part>
+calfmt_error run_parts(const char *what, std::size_t n, int threads, Part &&part, std::size_t &total) {
+    total = 0;
+    const std::size_t parts = std::clamp<std::size_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::min(threads, kMaxThreads)), n / kValuesPerThread), 1,
+        kMaxThreads);
+    if (parts == 1) {
+        total = part(std::size_t{0}, n);
+        return CALFMT_OK;
+    }
+    std::vector<std::size_t> part_total(parts, 0);
+    std::vector<std::thread> workers;
+    try {
+        workers.reserve(parts - 1);
+    } catch (const std::bad_alloc &) {
+        return fail(CALFMT_E_MEMORY, "out of memory");
+    }
+    auto bound = [&](std::size_t k) { return n / parts * k + std::min(k, n % parts); };
+    calfmt_error error = CALFMT_OK;
+    for (std::size_t k = 1; k < parts; ++k) {
+        try {
+            workers.emplace_back([&, k] { part_total[k] = part(bound(k), bound(k + 1)); });
+        } catch (const std::system_error &e) {
+            error = fail(CALFMT_E_THREADS, std::string(what) + ": a worker thread did not start: " + e.what());
+            break;
+        }
+    }
+    if (error == CALFMT_OK) part_total[0] = part(std::size_t{0}, bound(1));
+    for (std::thread &w : workers) w.join();
+    if (error != CALFMT_OK) return error;
+    for (std::size_t t : part_total) total += t;
+    return CALFMT_OK;
+}
+
+}  // namespace calfmt::capi
+
+struct calfmt_formatter {
+    calfmt_formatter();
+    ~calfmt_formatter();
+
+    std::unique_ptr<calfmt::cli::Formatter> formatter;
+    std::array<calfmt::capi::Entry, calfmt::capi::kFormatCount> entries;
+    std::string missing = ".";  // what a missing value shows, and so the text read back as one
+    std::unique_ptr<calfmt::capi::ParserCache> parsers;
+
+    // The format's writer at `width` (0: its default), or an error.
+    calfmt_error writer(int format, int32_t width, calfmt::capi::FieldWriter &out) const;
+};
