@@ -11,21 +11,6 @@
 
 namespace {
 
-struct Case {
-    std::vector<std::string> args;
-    std::string in, out, err;
-    int status;
-};
-
-void run_cases(const std::vector<Case> &cases) {
-    for (const Case &c : cases) {
-        const Outcome r = calfmt(c.args, c.in);
-        EXPECT_EQ(r.out, c.out) << describe(c.args) << " on \"" << c.in << "\"";
-        EXPECT_EQ(r.err, c.err) << describe(c.args) << " on \"" << c.in << "\"";
-        EXPECT_EQ(r.status, c.status) << describe(c.args) << " on \"" << c.in << "\"";
-    }
-}
-
 const std::string kOne = "calfmt: 1 value could not be shown\n";
 
 TEST(CliCsv, QuotedFieldsAreReadAndLeftByteForByte) {

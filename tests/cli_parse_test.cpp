@@ -11,21 +11,6 @@
 
 namespace {
 
-struct Case {
-    std::vector<std::string> args;
-    std::string in, out, err;
-    int status;
-};
-
-void run_cases(const std::vector<Case> &cases) {
-    for (const Case &c : cases) {
-        const Outcome r = calfmt(c.args, c.in);
-        EXPECT_EQ(r.out, c.out) << describe(c.args) << " on \"" << c.in << "\"";
-        EXPECT_EQ(r.err, c.err) << describe(c.args) << " on \"" << c.in << "\"";
-        EXPECT_EQ(r.status, c.status) << describe(c.args) << " on \"" << c.in << "\"";
-    }
-}
-
 std::vector<std::string> parse_args(std::vector<std::string> more) {
     more.insert(more.begin(), "--parse");
     return more;

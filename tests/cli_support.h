@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +74,23 @@ inline std::string describe(const std::vector<std::string> &args) {
     std::string text = "calfmt";
     for (const std::string &a : args) text += " '" + a + "'";
     return text;
+}
+
+// One run of calfmt in a table of cases: its arguments, its standard input,
+// and what it must write and return.
+struct Case {
+    std::vector<std::string> args;
+    std::string in, out, err;
+    int status;
+};
+
+inline void run_cases(const std::vector<Case> &cases) {
+    for (const Case &c : cases) {
+        const Outcome r = calfmt(c.args, c.in);
+        EXPECT_EQ(r.out, c.out) << describe(c.args) << " on \"" << c.in << "\"";
+        EXPECT_EQ(r.err, c.err) << describe(c.args) << " on \"" << c.in << "\"";
+        EXPECT_EQ(r.status, c.status) << describe(c.args) << " on \"" << c.in << "\"";
+    }
 }
 
 }  // namespace

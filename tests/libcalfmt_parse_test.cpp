@@ -15,28 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "libcalfmt_support.h"
+
 namespace calfmt::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-struct Closer {
-    void operator()(calfmt_formatter *f) const { calfmt_close(f); }
-};
-using Formatter = std::unique_ptr<calfmt_formatter, Closer>;
-
-Formatter open(const char *locale = nullptr, const char *missing = nullptr) {
-    const calfmt_options options{sizeof(calfmt_options), std::getenv("CALFMT_MODULE_DIR"), locale, missing};
-    calfmt_formatter *f = nullptr;
-    EXPECT_EQ(calfmt_open(&options, &f), CALFMT_OK) << calfmt_last_error_message();
-    return Formatter(f);
-}
-
-int id_of(const calfmt_formatter *f, const char *text) {
-    int id = -1;
-    EXPECT_EQ(calfmt_find_format(f, text, &id), CALFMT_OK) << text;
-    return id;
-}
 
 double day(const char *iso) {
     double value = 0;

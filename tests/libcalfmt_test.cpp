@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "libcalfmt_support.h"
 #include "support.h"
 
 extern "C" int calfmt_c11_format_count(void);
@@ -23,27 +24,6 @@ namespace calfmt::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-struct Closer {
-    void operator()(calfmt_formatter *f) const { calfmt_close(f); }
-};
-using Formatter = std::unique_ptr<calfmt_formatter, Closer>;
-
-const char *module_dir() { return std::getenv("CALFMT_MODULE_DIR"); }
-
-Formatter open(const char *locale = nullptr, const char *missing = nullptr) {
-    const calfmt_options options{sizeof(calfmt_options), module_dir(), locale, missing};
-    calfmt_formatter *f = nullptr;
-    const calfmt_error e = calfmt_open(&options, &f);
-    EXPECT_EQ(e, CALFMT_OK) << calfmt_last_error_message();
-    return Formatter(f);
-}
-
-int id_of(const calfmt_formatter *f, const char *text) {
-    int id = -1;
-    EXPECT_EQ(calfmt_find_format(f, text, &id), CALFMT_OK) << text << ": " << calfmt_last_error_message();
-    return id;
-}
 
 calfmt_format_info info_of(const calfmt_formatter *f, int id) {
     calfmt_format_info info{};
