@@ -66,7 +66,8 @@ bool put_word_date_day_first(const WordDate &date, const DatePartTexts &parts, c
     if (day.length < 1 || day.length > 2 || !plain_day(day)) return false;
     if (year.length < 1 || year.length > kDayFirstTailRoom || year.chars[year.length - 1] == ' ') return false;
     if (month.length + day.length + year.length + 3 > width) return false;
-    ComposedText text;
+    ComposedText::Buffer buffer;
+    ComposedText text(buffer);
     text.put_day(parts);
     text.put_blank();
     text.put(month);
@@ -79,7 +80,8 @@ bool put_word_date_day_first(const WordDate &date, const DatePartTexts &parts, c
 // it does not go straight to the right end of the field.
 bool put_word_date_composed(const WordDate &date, const DatePartTexts &parts, char *field, int32_t width) {
     if (date.count != 5) return false;
-    ComposedText text;
+    ComposedText::Buffer buffer;
+    ComposedText text(buffer);
     text.put(date.pieces[0]);
     text.put_blank();
     text.put_day(parts);
