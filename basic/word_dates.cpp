@@ -35,13 +35,15 @@ struct WordDate {
     int count;
 };
 
-bool word_date_pieces(calfmt_request *request, DatePartTexts &parts, WordDate &out, calfmt_status &status) {
+[[gnu::always_inline]] inline bool word_date_pieces(calfmt_request *request, DatePartTexts &parts, WordDate &out, calfmt_status &status) {
     if (!begin_render(request, kWordDateBounds, status)) return false;
     const LocaleTable table = host_locale_table();
     double year, month, day;
     (void)fmt_split_date(&year, &month, &day, *request->value);
     fmt_date_part_texts(parts, table, month, day, year);
-    const int32_t month_length = parts.month_length < kMonthRoom ? parts.month_length : kMonthRoom;
+    // Never negative; saying so keeps the compiler from planning a move of a negative length.
+    const int32_t month_length =
+        parts.month_length < 0 ? 0 : (parts.month_length < kMonthRoom ? parts.month_length : kMonthRoom);
     const Band &band = band_for(kBands, request->width);
     out.pieces[0] = {parts.month_name, band.whole_month ? month_length : short_form(month_length)};
     out.count = 1;

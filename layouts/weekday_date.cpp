@@ -53,7 +53,7 @@ struct WeekdayDate {
 
 // The opening of both layouts and the texts for the request's width; false
 // when the common value check stops the routine (`status` holds its answer).
-bool weekday_date_pieces(calfmt_request *request, DatePartTextsFn texts, DatePartTexts &parts,
+[[gnu::always_inline]] inline bool weekday_date_pieces(calfmt_request *request, DatePartTextsFn texts, DatePartTexts &parts,
                          WeekdayDate &out, calfmt_status &status) {
     if (!begin_render(request, kWeekdayDateBounds, status)) return false;
     // One walk to the table serves the weekday and the month name.
