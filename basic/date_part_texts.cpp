@@ -1,5 +1,7 @@
 #include "date_part_texts.h"
 
+#include <cstring>
+
 #include "bytes.h"
 #include "decimal.h"
 #include "numbers.h"
@@ -29,14 +31,17 @@ void fmt_date_part_texts(DatePartTexts &out, LocaleTable table, double month, do
     out.month_name = name.chars;
     out.month_length = length;
 
-    // Days 1 to 31 and years 1000 to 9999 take a store or two.
+    // Days 1 to 99 take one store: the two-digit form, moved down a byte
+    // when the day has one digit (no branch on that: days come in any order).
+    // Years 1000 to 9999 take two.
     const int32_t d = trunc_int(day);
-    if (static_cast<uint32_t>(d) - 1 < 9) {
-        out.day_buffer[0] = static_cast<char>('0' + d);
-        out.day_length = 1;
-    } else if (static_cast<uint32_t>(d) - 10 < 90) {
-        put_two(out.day_buffer, static_cast<uint32_t>(d));
-        out.day_length = 2;
+    if (static_cast<uint32_t>(d) - 1 < 99) {
+        const int32_t one_digit = d < 10;
+        uint16_t pair;
+        std::memcpy(&pair, kDigitPairs + 2 * d, 2);
+        pair = static_cast<uint16_t>(pair >> (8 * one_digit));
+        std::memcpy(out.day_buffer, &pair, 2);
+        out.day_length = 2 - one_digit;
     } else {
         out.day_length = day_positions(d);
         put_decimal(out.day_buffer, out.day_length, d);

@@ -35,13 +35,15 @@ struct WordDate {
     int count;
 };
 
-bool word_date_pieces(calfmt_request *request, DatePartTexts &parts, WordDate &out, calfmt_status &status) {
+[[gnu::always_inline]] inline bool word_date_pieces(calfmt_request *request, DatePartTexts &parts, WordDate &out, calfmt_status &status) {
     if (!begin_render(request, kWordDateBounds, status)) return false;
     const LocaleTable table = host_locale_table();
     double year, month, day;
     (void)fmt_split_date(&year, &month, &day, *request->value);
     fmt_date_part_texts(parts, table, month, day, year);
-    const int32_t month_length = parts.month_length < kMonthRoom ? parts.month_length : kMonthRoom;
+    // Never negative; saying so keeps the compiler from planning a move of a negative length.
+    const int32_t month_length =
+        parts.month_length < 0 ? 0 : (parts.month_length < kMonthRoom ? parts.month_length : kMonthRoom);
     const Band &band = band_for(kBands, request->width);
     out.pieces[0] = {parts.month_name, band.whole_month ? month_length : short_form(month_length)};
     out.count = 1;
@@ -66,7 +68,8 @@ bool put_word_date_day_first(const WordDate &date, const DatePartTexts &parts, c
     if (day.length < 1 || day.length > 2 || !plain_day(day)) return false;
     if (year.length < 1 || year.length > kDayFirstTailRoom || year.chars[year.length - 1] == ' ') return false;
     if (month.length + day.length + year.length + 3 > width) return false;
-    ComposedText text;
+    ComposedText::Buffer buffer;
+    ComposedText text(buffer);
     text.put_day(parts);
     text.put_blank();
     text.put(month);
@@ -79,7 +82,8 @@ bool put_word_date_day_first(const WordDate &date, const DatePartTexts &parts, c
 // it does not go straight to the right end of the field.
 bool put_word_date_composed(const WordDate &date, const DatePartTexts &parts, char *field, int32_t width) {
     if (date.count != 5) return false;
-    ComposedText text;
+    ComposedText::Buffer buffer;
+    ComposedText text(buffer);
     text.put(date.pieces[0]);
     text.put_blank();
     text.put_day(parts);

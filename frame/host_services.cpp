@@ -20,8 +20,9 @@ T word_at(const void *record, std::size_t offset) {
 }
 
 // Marks the group as used, then finds routine `routine` of group `group`;
-// null when the host has no such routine.
-void *service(int group, int routine) {
+// null when the host has no such routine. Inlined into each host call: a
+// call of its own costs a quarter of the lookup again.
+[[gnu::always_inline]] inline void *service(int group, int routine) {
     const unsigned char *hv = host_vector();
     if (hv == nullptr) return nullptr;
     auto *marks = word_at<unsigned char *>(hv, CALFMT_HV_GROUP_MARKS);
@@ -36,7 +37,7 @@ void *service(int group, int routine) {
 }
 
 template <class Fn>
-Fn service_as(int group, int routine) {
+[[gnu::always_inline]] inline Fn service_as(int group, int routine) {
     return reinterpret_cast<Fn>(service(group, routine));
 }
 

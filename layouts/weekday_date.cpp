@@ -53,7 +53,7 @@ struct WeekdayDate {
 
 // The opening of both layouts and the texts for the request's width; false
 // when the common value check stops the routine (`status` holds its answer).
-bool weekday_date_pieces(calfmt_request *request, DatePartTextsFn texts, DatePartTexts &parts,
+[[gnu::always_inline]] inline bool weekday_date_pieces(calfmt_request *request, DatePartTextsFn texts, DatePartTexts &parts,
                          WeekdayDate &out, calfmt_status &status) {
     if (!begin_render(request, kWeekdayDateBounds, status)) return false;
     // One walk to the table serves the weekday and the month name.
@@ -92,14 +92,16 @@ bool put_weekday_date_day_first(const WeekdayDate &date, const DatePartTexts &pa
                                 int32_t width) {
     if (date.count != 7) return false;
     const Piece &weekday = date.pieces[0], &month = date.pieces[2], &day = date.pieces[4], &year = date.pieces[6];
-    if (weekday.length < 1 || weekday.chars[0] == ' ' || holds(weekday, ',')) return false;
-    if (month.length < 1 || month.chars[0] == ' ' || holds(month, ',')) return false;
+    if (weekday.length < 1 || month.length < 1 || weekday.chars[0] == ' ' || month.chars[0] == ' ') return false;
+    // Both names searched before one test of the answers.
+    if (holds(weekday, ',') | holds(month, ',')) return false;
     if (day.length < 1 || day.length > 2 || !plain_day(day)) return false;
     if (year.length < 2 || year.length > kDayFirstTailRoom || year.chars[year.length - 1] == ' ' ||
         year.chars[year.length - 2] == ' ')
         return false;
     if (weekday.length + month.length + day.length + year.length + 5 > width) return false;
-    ComposedText text;
+    ComposedText::Buffer buffer;
+    ComposedText text(buffer);
     text.put(weekday);
     text.put_comma();
     text.put_day(parts);
@@ -114,7 +116,8 @@ bool put_weekday_date_day_first(const WeekdayDate &date, const DatePartTexts &pa
 // it does not go straight to the right end of the field.
 bool put_weekday_date_composed(const WeekdayDate &date, const DatePartTexts &parts, char *field, int32_t width) {
     if (date.count != 7) return false;
-    ComposedText text;
+    ComposedText::Buffer buffer;
+    ComposedText text(buffer);
     text.put(date.pieces[0]);
     text.put_comma();
     text.put(date.pieces[2]);

@@ -124,6 +124,13 @@ inline bool plain_day(const Piece &day) {
 // characters, the day at most 15 and the year at most 7 (their buffers').
 class ComposedText {
 public:
+    // Two names, the day, the year, five separators and the spare bytes of
+    // the last fixed-size move.
+    using Buffer = char[128];
+    // The characters go to a buffer outside the object, so the compiler keeps
+    // the length in a register rather than reloading it after every store.
+    explicit ComposedText(Buffer &buffer) : text_(buffer) {}
+
     void put(const Piece &piece) {
         move_name(text_ + length_, piece.chars, static_cast<size_t>(piece.length));
         length_ += piece.length;
@@ -150,7 +157,7 @@ public:
     // and starts and ends with a character other than a blank: what
     // put_pieces_right gives for the same pieces. Otherwise nothing is
     // written and false returned.
-    bool put_right(char *field, int32_t width) const {
+    [[gnu::always_inline]] bool put_right(char *field, int32_t width) const {
         if (length_ <= 0 || length_ > width || text_[0] == ' ' || text_[length_ - 1] == ' ') return false;
         // The whole field first: its width, unlike the text's length, is the
         // same from call to call, so the fill takes no branch the predictor misses.
@@ -160,9 +167,7 @@ public:
     }
 
 private:
-    // Two names, the day, the year, five separators and the spare bytes of
-    // the last fixed-size move.
-    char text_[128];
+    char *text_;
     int32_t length_ = 0;
 };
 

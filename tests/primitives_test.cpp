@@ -6,11 +6,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "bytes.h"
 #include "guard_pages.h"
+#include "numbers.h"
 #include "primitives.h"
 
 namespace calfmt {
@@ -390,6 +392,44 @@ TEST(NameBytes, AByteThatDiffersOnlyInItsHighBitIsNoMatch) {
     EXPECT_TRUE(holds_byte(text, 7, ','));
     EXPECT_TRUE(holds_byte(text, 5, '\xAC'));
     EXPECT_FALSE(holds_byte(text + 1, 2, '\xAC'));
+}
+
+// Every length a field has, up to past the point where the fill hands over to
+// the library: exactly the n bytes change, nothing around them.
+TEST(FillBytes, EveryLengthFillsExactlyItsBytes) {
+    for (int n = 0; n <= 40; ++n) {
+        Guarded field(std::string(static_cast<size_t>(n), '.'));
+        fill_bytes(field.field(), ' ', static_cast<size_t>(n));
+        EXPECT_EQ(field.text(), std::string(static_cast<size_t>(n), ' ')) << n;
+        EXPECT_TRUE(field.intact()) << n;
+    }
+}
+
+// A host answer becomes its integer part toward zero, or the missing part
+// when it has none in 32 bits; the edges of that range included.
+TEST(TruncInt, IntegerPartOrTheMissingPart) {
+    const struct {
+        double value;
+        int32_t want;
+    } cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {31.9, 31},
+        {-0.5, 0},
+        {-7.9, -7},
+        {2147483647.0, INT32_MAX},
+        {2147483647.9, INT32_MAX},
+        {2147483648.0, kNoPart},
+        {-2147483648.0, INT32_MIN},
+        {-2147483648.9, INT32_MIN},
+        {-2147483649.0, kNoPart},
+        {1e300, kNoPart},
+        {-1e300, kNoPart},
+        {std::numeric_limits<double>::infinity(), kNoPart},
+        {-std::numeric_limits<double>::infinity(), kNoPart},
+        {std::numeric_limits<double>::quiet_NaN(), kNoPart},
+    };
+    for (const auto &c : cases) EXPECT_EQ(trunc_int(c.value), c.want) << c.value;
 }
 
 }  // namespace

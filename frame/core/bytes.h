@@ -48,12 +48,17 @@ inline void move_bytes(char *destination, const char *source, std::size_t n) {
 
 // Sets n bytes to c.
 inline void fill_bytes(char *destination, char c, std::size_t n) {
-    if (n > 16) {
+    if (n > 32) {
         std::memset(destination, c, n);
         return;
     }
     const uint64_t word = 0x0101010101010101u * static_cast<unsigned char>(c);
-    if (n >= 8) {
+    if (n > 16) {
+        // A text date's field: two 16-byte stores rather than a library call.
+        uint64_t block[2] = {word, word};
+        std::memcpy(destination, block, 16);
+        std::memcpy(destination + n - 16, block, 16);
+    } else if (n >= 8) {
         std::memcpy(destination, &word, 8);
         std::memcpy(destination + n - 8, &word, 8);
     } else if (n >= 4) {
