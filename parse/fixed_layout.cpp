@@ -122,37 +122,55 @@ void FixedLayout::learn(const Render &render, double unit, int32_t width, bool u
                 if ((form & 0x808080u) != 0) return;
         }
         width_ = width;
+        prepare();
         return;
     }
 }
 
-bool FixedLayout::read(std::string_view text, int32_t &day) const {
-    const char *p = text.data();
-    int32_t year = 0, month = 0, dom = 0;
+// The masks and places read() uses, from the slots.
+void FixedLayout::prepare() {
+    unsigned char bytes[16] = {}, mask[16] = {};
     for (uint8_t s = 0; s < count_; ++s) {
         const Slot &slot = slots_[s];
-        const char *at = p + slot.at;
+        const auto at = static_cast<int8_t>(slot.at);
         switch (slot.part) {
         case Part::literal:
-            if (*at != slot.literal) return false;
+            bytes[slot.at] = static_cast<unsigned char>(slot.literal);
+            mask[slot.at] = 0xFF;
             break;
-        case Part::day: dom = two_digits(at); break;
-        case Part::month: month = two_digits(at); break;
-        case Part::year: {
-            const int32_t century = two_digits(at), yy = two_digits(at + 2);
-            year = (century | yy) < 0 ? -1 : century * 100 + yy;
-            break;
-        }
-        case Part::month_name: {
-            const uint32_t form = form_of(at);
-            for (std::size_t m = 0; m < 12; ++m)
-                if (month_forms_[m] == form) month = static_cast<int32_t>(m) + 1;
-            break;
-        }
+        case Part::day: day_at_ = at; break;
+        case Part::month: month_at_ = at; break;
+        case Part::year: year_at_ = at; break;
+        case Part::month_name: name_at_ = at; break;
         }
     }
+    const auto tail = static_cast<std::size_t>(width_ - 8);
+    std::memcpy(&head_bytes_, bytes, 8);
+    std::memcpy(&head_mask_, mask, 8);
+    std::memcpy(&tail_bytes_, bytes + tail, 8);
+    std::memcpy(&tail_mask_, mask + tail, 8);
+}
+
+bool FixedLayout::read(std::string_view text, int32_t &day) const {
+    const char *p = text.data();
+    uint64_t head, tail;
+    std::memcpy(&head, p, 8);
+    std::memcpy(&tail, p + (width_ - 8), 8);
+    if ((((head ^ head_bytes_) & head_mask_) | ((tail ^ tail_bytes_) & tail_mask_)) != 0) return false;
+    const int32_t dom = two_digits(p + day_at_);
+    const int32_t century = two_digits(p + year_at_), yy = two_digits(p + year_at_ + 2);
+    int32_t month = 0;
+    if (name_at_ < 0) {
+        month = two_digits(p + month_at_);
+    } else {
+        const uint32_t form = form_of(p + name_at_);
+        for (std::size_t m = 0; m < 12; ++m)
+            if (month_forms_[m] == form) month = static_cast<int32_t>(m) + 1;
+    }
     // Four digits show 1582 to 9999, all inside the range rendered.
-    if (year < 1582 || month < 1 || month > 12 || dom < 1 || static_cast<uint32_t>(dom) > days_in_month(year, month))
+    const int32_t year = century * 100 + yy;
+    if ((century | yy | dom) < 0 || year < 1582 || month < 1 || month > 12 || dom < 1 ||
+        static_cast<uint32_t>(dom) > days_in_month(year, month))
         return false;
     day = day_of(year, month, dom);
     return true;

@@ -39,11 +39,17 @@ private:
         char literal;
     };
     bool fits(const Render &render, double unit, int32_t width, std::string_view shape);
+    void prepare();
 
     int32_t width_ = 0;
     std::array<Slot, 8> slots_{};
     uint8_t count_ = 0;
     std::array<uint32_t, 12> month_forms_{};  // three folded bytes of each month's abbreviation
+    // What read() looks at: the separators as the first and the last eight
+    // bytes of the text (they overlap below width 16) compared under a mask,
+    // and where each part begins (-1: not shown).
+    uint64_t head_bytes_ = 0, head_mask_ = 0, tail_bytes_ = 0, tail_mask_ = 0;
+    int8_t day_at_ = -1, month_at_ = -1, year_at_ = -1, name_at_ = -1;
 };
 
 }  // namespace calfmt::parse

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "civil.h"
+#include "decimal.h"  // put_two
 
 namespace calfmt::cli {
 namespace {
@@ -27,20 +28,16 @@ void append_iso_date(int32_t day, Buffer &out) {
     const CivilDate d = civil_from_days(day);
     // The days a parser gives lie in 1582..20000: no sign, four or five digits.
     char *at = out.reserve(16);
-    std::size_t n = 0;
     const auto year = static_cast<uint32_t>(d.year);
+    std::size_t n = 0;
     if (year >= 10000) at[n++] = static_cast<char>('0' + year / 10000);
-    at[n++] = static_cast<char>('0' + year / 1000 % 10);
-    at[n++] = static_cast<char>('0' + year / 100 % 10);
-    at[n++] = static_cast<char>('0' + year / 10 % 10);
-    at[n++] = static_cast<char>('0' + year % 10);
-    at[n++] = '-';
-    at[n++] = static_cast<char>('0' + d.month / 10);
-    at[n++] = static_cast<char>('0' + d.month % 10);
-    at[n++] = '-';
-    at[n++] = static_cast<char>('0' + d.day / 10);
-    at[n++] = static_cast<char>('0' + d.day % 10);
-    out.commit(n);
+    put_two(at + n, year / 100 % 100);
+    put_two(at + n + 2, year % 100);
+    at[n + 4] = '-';
+    put_two(at + n + 5, d.month);
+    at[n + 7] = '-';
+    put_two(at + n + 8, d.day);
+    out.commit(n + 10);
 }
 
 LineParser::LineParser(parse::Parser parser, ParsedOutput output, std::string missing, const Renderer *again,
