@@ -165,7 +165,7 @@ public:
 
     FieldRun(const Renderer &r, char separator)
         : routine_(r.routine_), request_(r.request_),
-          mask_(static_cast<uint32_t>((uint32_t{1} << r.field_bytes_) - 1)), separator_(separator) {
+          mask_(fits(r) ? (uint32_t{1} << r.field_bytes_) - 1 : 0), separator_(separator) {
         request_.value = &value_;
     }
     FieldRun(const FieldRun &) = delete;
@@ -197,7 +197,7 @@ private:
     calfmt_request request_;
     double value_ = 0;
     calfmt_status status_ = ST_OK;
-    uint32_t mask_;  // the field's bytes among the row's
+    uint32_t mask_;  // the field's bytes among the row's (none for a renderer that does not fit)
     char separator_;
 };
 #endif
