@@ -83,6 +83,9 @@ private:
     std::size_t capacity_ = 0;
 };
 
+template <bool kCsv>
+class FieldRun;
+
 class Renderer {
 public:
     Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out);
@@ -116,12 +119,16 @@ public:
     calfmt_status render(double value, std::string &text) const;
 
     int32_t width() const { return width_; }
+    std::size_t field_bytes() const { return field_bytes_; }
+    bool utf8_out() const { return utf8_out_; }
 
     // Blanks around the text of every field go (--trim).
     void set_trim(bool trim) { trim_ = trim; }
     bool trims() const { return trim_; }
 
 private:
+    template <bool>
+    friend class FieldRun;
     static constexpr std::size_t kBlanks = 64;
     static constexpr char kSpaces[kBlanks + 1] = "                                                                ";
     static_assert(sizeof kSpaces == kBlanks + 1 && kSpaces[kBlanks - 1] == ' ');
@@ -138,6 +145,62 @@ private:
     bool utf8_out_;
     bool trim_ = false;
 };
+
+#if defined(__SSE2__)
+// One routine called for field after field of the same narrow width, as
+// batch mode calls it: the request is made once and only the value and the
+// field change from call to call (a routine puts back what it changes in a
+// request but the output length, which no caller reads). Each field is
+// blanked by one 16-byte store and looked at in one compare: for asterisks
+// and, when the field goes into CSV, for the bytes that would need quotes.
+// Neither copyable nor movable: the request points at the value inside.
+template <bool kCsv>
+class FieldRun {
+public:
+    static constexpr std::size_t kRow = 16;
+
+    // Whether a renderer's fields can go this way: bytes as the routine
+    // writes them (no UTF-8, no trimming), at most kRow of them.
+    static bool fits(const Renderer &r) { return !r.utf8_out_ && !r.trim_ && r.field_bytes_ <= kRow; }
+
+    FieldRun(const Renderer &r, char separator)
+        : routine_(r.routine_), request_(r.request_),
+          mask_(fits(r) ? (uint32_t{1} << r.field_bytes_) - 1 : 0), separator_(separator) {
+        request_.value = &value_;
+    }
+    FieldRun(const FieldRun &) = delete;
+    FieldRun &operator=(const FieldRun &) = delete;
+
+    // Renders `value` into the field at `field`, which has kRow bytes of
+    // room. True when nothing needs a closer look: ST_OK, no asterisk (and
+    // for CSV no separator, quote or line end) in the field.
+    [[gnu::always_inline]] bool render(double value, char *field) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(field), _mm_set1_epi8(' '));
+        value_ = value;
+        request_.field = field;
+        status_ = routine_(&request_);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field));
+        __m128i hit = _mm_cmpeq_epi8(v, _mm_set1_epi8('*'));
+        if constexpr (kCsv) {
+            hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(separator_)),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+            hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        }
+        return ((static_cast<uint32_t>(_mm_movemask_epi8(hit)) & mask_) | status_) == 0;
+    }
+    // What the routine returned for the last field.
+    calfmt_status status() const { return status_; }
+
+private:
+    calfmt_routine routine_;
+    calfmt_request request_;
+    double value_ = 0;
+    calfmt_status status_ = ST_OK;
+    uint32_t mask_;  // the field's bytes among the row's (none for a renderer that does not fit)
+    char separator_;
+};
+#endif
 
 // The name of a status ("ST_OK", ...) or its number in hex.
 std::string status_name(calfmt_status status);

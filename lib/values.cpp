@@ -8,9 +8,6 @@
 namespace calfmt::cli {
 namespace {
 
-// The length of a day from civil.h, in the type the values are computed in.
-constexpr double kDaySeconds = static_cast<double>(kSecondsPerDay);
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

@@ -22,30 +22,48 @@ enum class InputKind { automatic, days, seconds, iso, day_numbers };
 // What a text of exactly ten bytes is as a bare date yyyy-mm-dd.
 enum class IsoDay { other, no_such_day, day };
 
-// The day number of the ten bytes at `p` when they are yyyy-mm-dd, eight
-// digits read at once from two overlapping 8-byte words, without a branch
-// per digit. Reads p[0..9] only.
+// By month 0..99 (any two digits): its longest length, 0 for no month, and
+// its first day counted from 1 March; so one look-up checks both the month
+// and the day of the month.
+struct IsoMonths {
+    unsigned char longest[100];
+    uint16_t from_march[100];
+};
+inline constexpr IsoMonths kIsoMonths = [] {
+    IsoMonths m{};
+    constexpr unsigned char kLongest[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    constexpr uint16_t kFromMarch[12] = {306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
+    for (int i = 0; i < 12; ++i) {
+        m.longest[i + 1] = kLongest[i];
+        m.from_march[i + 1] = kFromMarch[i];
+    }
+    return m;
+}();
+
+// The day number of the ten bytes at `p` when they are yyyy-mm-dd, read
+// from two overlapping 8-byte words without a branch per digit: their form
+// checked in one test and the month and day in one look-up. Reads p[0..9] only.
 [[gnu::always_inline]] inline IsoDay iso_day(const char *p, int32_t &day) {
-    uint64_t head, tail;  // "yyyy-mm-" and "yy-mm-dd"
+    uint64_t head, tail;  // "yyyy-mm-" and "yy-mm-dd", the first byte in the lowest
     std::memcpy(&head, p, 8);
     std::memcpy(&tail, p + 2, 8);
-    if ((head & 0xFF0000FF00000000u) != 0x2D00002D00000000u) return IsoDay::other;  // '-' at 4 and 7
-    // The digits yyyymmdd, one a byte, the first in the lowest.
-    const uint64_t text = (head & 0xFFFFFFFFu) | ((head >> 8) & 0xFFFF00000000u) | (tail & 0xFFFF000000000000u);
-    // Each byte 0x30..0x39: its high half 3, and still 3 once 6 is added
-    // (a byte that carries into the next one already fails the first test).
-    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
-    if ((text & kHigh) != kThrees || ((text + 0x0606060606060606u) & kHigh) != kThrees) return IsoDay::other;
-    // Pairs of digits to numbers 0..99, in bytes 0, 2, 4 and 6.
-    uint64_t pairs = text - kThrees;
-    pairs = (pairs * 10 + (pairs >> 8)) & 0x00FF00FF00FF00FFu;
+    // Each digit byte XOR '0' is 0..9 exactly when it was a digit, each dash
+    // XOR '-' is 0 exactly when it was a dash. Added to 0x76 (a digit) or
+    // 0x7F (a dash) such a byte stays below 0x80 and anything else reaches
+    // it; a byte of 0x80 or more fails by itself, so a carry out of it into
+    // the next byte changes nothing.
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    const uint64_t digits = head ^ 0x2D30302D30303030u;      // y y y y 0 m m 0
+    const uint64_t dd = tail ^ 0x3030000000000000u;          // the day's two digits in bytes 6 and 7
+    const uint64_t off = (((digits + 0x7F76767F76767676u) | digits) & kHigh) |
+                         (((dd + 0x7676000000000000u) | dd) & 0x8080000000000000u);
+    if (off != 0) return IsoDay::other;
+    // Pairs of digits to numbers 0..99 in bytes 0 (century), 2 (year) and 5 (month).
+    const uint64_t pairs = digits * 10 + (digits >> 8);
     const auto year = static_cast<uint32_t>(pairs & 0xFF) * 100 + static_cast<uint32_t>((pairs >> 16) & 0xFF);
-    const auto month = static_cast<uint32_t>((pairs >> 32) & 0xFF);
-    const auto dom = static_cast<uint32_t>(pairs >> 48);
-    // By month (1..12): its longest length, and its first day counted from 1 March.
-    static constexpr unsigned char kLongest[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    static constexpr uint16_t kFromMarch[13] = {0, 306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
-    if (month - 1 > 11 || dom - 1 >= kLongest[month]) return IsoDay::no_such_day;
+    const auto month = static_cast<uint32_t>((pairs >> 40) & 0xFF);
+    const auto dom = static_cast<uint32_t>((dd >> 48) & 0xFF) * 10 + static_cast<uint32_t>(dd >> 56);
+    if (dom - 1 >= kIsoMonths.longest[month]) return IsoDay::no_such_day;
     if (month == 2 && dom == 29) [[unlikely]] {
         if (year % 4 != 0 || (year % 100 == 0 && year % 400 != 0)) return IsoDay::no_such_day;
     }
@@ -54,7 +72,7 @@ enum class IsoDay { other, no_such_day, day };
     // hundredth, back every four hundredth.
     const uint32_t y = year + 400 - (month <= 2);  // March-based: [399, 10399]
     const uint32_t centuries = y / 100;
-    const uint32_t days = (1461 * y >> 2) - centuries + (centuries >> 2) + kFromMarch[month] + dom - 1;
+    const uint32_t days = (1461 * y >> 2) - centuries + (centuries >> 2) + kIsoMonths.from_march[month] + dom - 1;
     constexpr uint32_t kDay1960 = 146097 + 715815;  // 1 January 1960 in the same count
     day = static_cast<int32_t>(days - kDay1960);
     return IsoDay::day;

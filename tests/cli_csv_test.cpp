@@ -56,6 +56,27 @@ TEST(CliCsv, ARenderedFieldThatHoldsASeparatorIsQuoted) {
     });
 }
 
+// Date columns go a line at a time straight into the output, and hand any
+// line that is not a plain date field ending in a line feed to the longer
+// way: both ways interleave with the same bytes, line numbers and quoting.
+TEST(CliCsv, DateColumnLinesMixedWithOddOnesKeepTheirBytesAndNumbers) {
+    run_cases({
+        {{"-f", "3", "--csv", "--field", "2"},
+         "1,2024-03-07,a\n2,2023-02-29,b\n3\n4,2024-02-29,c\r\n5,2024-03-08,a tail longer than sixteen bytes\n"
+         "6,2024-03-09,d\n7,2024-03-10\n8,2024-03-11",
+         "1,07/03/2024,a\n2,**********,b\n3\n4,29/02/2024,c\r\n5,08/03/2024,a tail longer than sixteen bytes\n"
+         "6,09/03/2024,d\n7,10/03/2024\n8,11/03/2024\n",
+         "calfmt: line 2: \"2023-02-29\": not a date, a date-time or a number\n"
+         "calfmt: line 3: 1 field, field 2 asked for\n"
+         "calfmt: 2 values could not be shown\n",
+         1},
+        // A narrow rendering that holds the separator (its blanks) is quoted on every line.
+        {{"-f", "42", "-w", "12", "--no-validate", "-t", " ", "--csv", "--field", "2"},
+         "a 2024-03-07 b\nc 2024-03-08 d\ne 2024-03-09 f\ng 2024-03-10 h\n",
+         "a \"  2024-03-07\" b\nc \"  2024-03-08\" d\ne \"  2024-03-09\" f\ng \"  2024-03-10\" h\n", "", 0},
+    });
+}
+
 TEST(CliCsv, SeveralFieldsAndFieldsByName) {
     const std::string csv = "id,placed,shipped\n1,2024-03-07,\"2024-03-08\"\n2,2024-02-29\n";
     const std::string two_missing = "calfmt: line 3: 2 fields, field 3 asked for\n" + kOne;

@@ -95,6 +95,9 @@ public:
         return p;
     }
 
+    // Separators before the field.
+    std::size_t target() const { return target_; }
+    char separator() const { return separator_; }
     // Separators seen in the current line, counted up to the one after the field.
     std::size_t separators() const { return seps_; }
     // The next bytes start a new line.

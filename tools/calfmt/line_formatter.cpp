@@ -214,17 +214,147 @@ const char *LineFormatter::quick_line(const char *p, const char *end, Chunk &c, 
     return newline != end ? newline + 1 : end;
 }
 
+bool LineFormatter::iso_lines_fit() const {
+#if defined(__SSE2__)
+    return single_ && !append_ && options_.parser == nullptr && input_ != InputKind::days &&
+           input_ != InputKind::seconds && FieldRun<false>::fits(renderer_);
+#else
+    return false;
+#endif
+}
+
+void LineFormatter::settle(std::string_view text, calfmt_status status, std::size_t from, Buffer &out,
+                           std::vector<LineError> &errors, uint64_t line) {
+    // The value came from a date: never missing.
+    const std::size_t width = out.size() - from;
+    if (status == ST_OK && holds_asterisk(out.data() + from, width, width)) status = kDoesNotFit;
+    if (status != ST_OK) not_shown(text, status, errors, line);
+    if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) quote_tail(out, from);
+}
+
+#if defined(__SSE2__)
+template <bool kColumn, bool kCsv>
+const char *LineFormatter::iso_lines(const char *p, const char *stop, const char *end, Chunk &c, uint64_t &line,
+                                     FieldRun<kCsv> &run) {
+    Buffer &out = c.output;
+    const std::size_t width = renderer_.field_bytes();
+    const double scale = unit_ == host::ValueUnit::seconds ? static_cast<double>(kSecondsPerDay) : 1.0;
+    const std::size_t target = splitter_.target();
+    const __m128i seps = _mm_set1_epi8(options_.separator), lfs = _mm_set1_epi8('\n');
+    // The most a line moves the output on, and the room past that it may
+    // write into: a column line stores its 32 head bytes, then the field's
+    // row, then 16 bytes of tail.
+    constexpr std::size_t kStep = kColumn ? 64 : FieldRun<kCsv>::kRow + 1;
+    while (p < stop) {
+        // A round of lines, with room for them all: each takes 11 bytes at least.
+        std::size_t budget = std::min<std::size_t>(static_cast<std::size_t>(stop - p) / 11 + 1, 1024);
+        char *w = out.reserve((budget + 1) * kStep);
+        char *const w0 = w;
+        for (; budget > 0; --budget) {
+            const char *field = p;
+            const char *rest = p + 10;  // the field's end
+            std::size_t tail = 1;       // bytes from there to the line feed, it included
+            if constexpr (!kColumn) {
+                if (stop - p < 11 || p[10] != '\n') break;
+            } else {
+                // The line within the 32 bytes at p, and 16 readable past any of them.
+                if (end - p < 48) break;
+                const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+                const uint32_t feeds = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, lfs))) |
+                                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, lfs))) << 16;
+                if (feeds == 0) break;
+                const auto feed = static_cast<unsigned>(__builtin_ctz(feeds));
+                if (feed >= static_cast<std::size_t>(stop - p)) break;
+                uint32_t at = (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, seps))) |
+                               static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, seps))) << 16) &
+                              ((uint32_t{1} << feed) - 1);
+                unsigned start = 0;
+                std::size_t k = 0;
+                for (; k < target && at != 0; ++k) {
+                    start = static_cast<unsigned>(__builtin_ctz(at)) + 1;
+                    at &= at - 1;
+                }
+                if (k < target) break;  // too few fields
+                const unsigned field_end = at != 0 ? static_cast<unsigned>(__builtin_ctz(at)) : feed;
+                if (field_end - start != 10 || feed - field_end >= 16) break;
+                field = p + start;
+                rest = p + field_end;
+                tail = feed - field_end + 1;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(w), v0);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(w + 16), v1);
+                w += start;
+            }
+            int32_t day;
+            if (iso_day(field, day) != IsoDay::day) [[unlikely]] {
+                if constexpr (kColumn) w -= field - p;
+                break;
+            }
+            const bool clean = run.render(static_cast<double>(day) * scale, w);
+            w += width;
+            if (!clean) [[unlikely]] {
+                // The line finished the way emit_text does, the next round reserving afresh.
+                out.commit(static_cast<std::size_t>(w - w0));
+                settle(std::string_view(field, 10), run.status(), out.size() - width, out, c.errors, line);
+                out.append(rest, tail - !kColumn);
+                if constexpr (!kColumn) out.push('\n');
+                p = rest + tail;
+                ++line;
+                w = nullptr;
+                break;
+            }
+            if constexpr (kColumn) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(w), _mm_loadu_si128(reinterpret_cast<const __m128i *>(rest)));
+            } else {
+                *w = '\n';
+            }
+            w += tail;
+            p = rest + tail;
+            ++line;
+        }
+        if (w == nullptr) continue;  // a line settled: the next round
+        out.commit(static_cast<std::size_t>(w - w0));
+        if (budget > 0) break;  // a line that needs the longer way
+    }
+    return p;
+}
+
+template <bool kColumn, bool kCsv>
+const char *LineFormatter::quick_lines(const char *p, const char *stop, const char *end, Chunk &c, uint64_t &line,
+                                       FieldRun<kCsv> &run) {
+    while (p < stop) {
+        p = iso_lines<kColumn, kCsv>(p, stop, end, c, line, run);
+        if (p < stop) p = quick_line(p, stop, c, line++);
+    }
+    return p;
+}
+#endif
+
 void LineFormatter::chunk(Chunk &c) {
     const char *p = c.input.data() + c.begin;
     const char *const end = c.input.data() + c.end;
     uint64_t line = c.lines;
     // The header apart, so the loops over the other lines know they are none.
     if ((c.first_is_header || c.drop_header) && p < end) p = header_record(p, end, c, line);
+    const bool iso = iso_lines_fit();
     if (!single_) {
         while (p < end) p = record(p, end, c, line);
     } else if (!quoting_) {
+#if defined(__SSE2__)
+        if (iso) {
+            FieldRun<false> run(renderer_, options_.separator);
+            if (options_.separator == 0) {
+                p = quick_lines<false, false>(p, end, end, c, line, run);
+            } else {
+                p = quick_lines<true, false>(p, end, end, c, line, run);
+            }
+        }
+#endif
         while (p < end) p = quick_line(p, end, c, line++);
     } else {
+#if defined(__SSE2__)
+        FieldRun<true> run(renderer_, options_.separator);
+#endif
         // One field of CSV: a record with a quote is split whole; the lines
         // between such records hold no quote and take the quick way. The
         // reader has looked for the first quote up to c.first_quote already.
@@ -237,6 +367,9 @@ void LineFormatter::chunk(Chunk &c) {
                 const void *newline = memrchr(p, '\n', static_cast<std::size_t>(q - p));
                 quick_end = newline != nullptr ? static_cast<const char *>(newline) + 1 : p;
             }
+#if defined(__SSE2__)
+            if (iso) p = quick_lines<true, true>(p, quick_end, end, c, line, run);
+#endif
             while (p < quick_end) p = quick_line(p, quick_end, c, line++);
             if (p < end) p = record(p, end, c, line);
             from = p;

@@ -42,6 +42,26 @@ private:
     // holds the one field asked for: found and rendered without the steps
     // that pieces of a line need. Returns where the next line begins.
     [[gnu::always_inline]] inline const char *quick_line(const char *p, const char *end, Chunk &c, uint64_t line);
+#if defined(__SSE2__)
+    // Lines before `stop` whose value is yyyy-mm-dd (plain: the whole line;
+    // kColumn: the one field asked for, the line within 32 bytes), ending
+    // in a line feed, rendered through one prepared request and written
+    // straight into the output. Returns where the first line that needs the
+    // longer way begins (or stop). Bytes up to `end` may be read.
+    template <bool kColumn, bool kCsv>
+    const char *iso_lines(const char *p, const char *stop, const char *end, Chunk &c, uint64_t &line,
+                          FieldRun<kCsv> &run);
+    // The lines from p to `stop`: those iso_lines takes, the rest one by one.
+    template <bool kColumn, bool kCsv>
+    const char *quick_lines(const char *p, const char *stop, const char *end, Chunk &c, uint64_t &line,
+                            FieldRun<kCsv> &run);
+    // What emit_text does after a rendering that iso_lines found needs a
+    // closer look: the field is the last bytes of `out` from `from`.
+    [[gnu::noinline, gnu::cold]] void settle(std::string_view text, calfmt_status status, std::size_t from,
+                                             Buffer &out, std::vector<LineError> &errors, uint64_t line);
+#endif
+    // Whether the lines may go by iso_lines.
+    bool iso_lines_fit() const;
     // The line at p, up to its newline or `end`; returns where the next begins.
     [[gnu::always_inline]] inline const char *whole_line(const char *p, const char *end, bool header, Chunk &c,
                                                          uint64_t line);
