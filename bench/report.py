@@ -94,7 +94,9 @@ def markdown(m, context):
     if context:
         lines.append(f"Run of {context.get('date', '?')} on {context.get('num_cpus', '?')} CPUs at "
                      f"{context.get('mhz_per_cpu', '?')} MHz; medians of "
-                     f"{context.get('repetitions', '?')} repetitions, CPU time per value.")
+                     f"{context.get('repetitions', '?')} repetitions, CPU time per value; load average "
+                     f"{' / '.join(f'{x:.2f}' for x in context.get('load_avg', []))} (1 / 5 / 15 minutes) "
+                     f"as the run began.")
         lines.append("")
     lines.append("| text | calfmt ns | " + " | ".join(f"{p} ns" for p in PEERS) +
                  " | strftime / calfmt | {fmt} / calfmt | target |")

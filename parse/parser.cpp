@@ -3,6 +3,8 @@
 // that render back to the text kept.
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -86,6 +88,23 @@ uint32_t days_in_month(int32_t year, int32_t month) {
 int32_t first_leap_year_from(int32_t year) {
     while (!is_leap_year(year)) ++year;
     return year;
+}
+
+// Whether `text` shows `year` whole: its digits as a run of their own.
+// Where two days render alike, the text shows one year whole and the other
+// cut ("September 25, 1999" is also how 19995 shows at that width), and the
+// one shown whole is meant.
+bool shows_year(std::string_view text, int32_t year) {
+    char digits[8];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, year);
+    if (ec != std::errc{}) return false;
+    const std::string_view run(digits, static_cast<std::size_t>(end - digits));
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t at = text.find(run); at != std::string_view::npos; at = text.find(run, at + 1)) {
+        const std::size_t after = at + run.size();
+        if ((at == 0 || !is_digit(text[at - 1])) && (after == text.size() || !is_digit(text[after]))) return true;
+    }
+    return false;
 }
 
 // Of the refusals a lenient read meets at its widths, the one it reports:
@@ -240,6 +259,7 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
     const std::string_view core = trim_blanks(text);
     bool invalid = false;
     int kept = 0;
+    bool tied = false;  // another reading renders back too, as good as the one kept
     char rendered[kMaxText];
     for (const Reading &r : readings.items()) {
         int32_t day = 0, part = 0;
@@ -255,10 +275,22 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
         if (!(text.size() == w && std::memcmp(shown.data(), text.data(), w) == 0) &&
             !same_folded(trim_blanks(shown), core))
             continue;
-        if (kept > 0) return refused(Status::ambiguous);
+        // Two days render alike: the one whose year the text shows whole
+        // is meant; two both shown whole, or both cut, leave it open.
+        if (kept > 0) {
+            const bool mine = shows_year(core, civil_from_days(day).year);
+            const bool theirs = shows_year(core, civil_from_days(result.day).year);
+            if (theirs && !mine) continue;
+            if (mine == theirs) {
+                tied = true;
+                continue;
+            }
+            tied = false;
+        }
         ++kept;
         result.kind = r.kind, result.day = day, result.part = part;
     }
+    if (tied) return refused(Status::ambiguous);
     // Past the readings' room the text stands for more than it can settle,
     // whether or not one of those in the room rendered back.
     if (readings.overflow()) return refused(Status::ambiguous);

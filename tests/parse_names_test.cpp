@@ -159,9 +159,9 @@ TEST(ParseNamesTest, CaseAndCutForms) {
 }
 
 // A weekday and a date that disagree name no day; so do day 32 and 30
-// February beside a name. Two names cut to the same letters, and a year the
-// field's end cuts (16200 shows as 1620 where 1620 fills the field), leave
-// the text ambiguous.
+// February beside a name. Two names cut to the same letters leave the text
+// ambiguous; a year the field's end cuts (16200 shows as 1620 where 1620
+// fills the field) does not: the year the text shows whole is meant.
 TEST(ParseNamesTest, NoSuchDayAndAmbiguity) {
     const Case cases[] = {
         {"", slot(33), 29, "Friday, March 7, 2024", Status::no_such_day},
@@ -172,7 +172,9 @@ TEST(ParseNamesTest, NoSuchDayAndAmbiguity) {
         {"", slot(33), 29, "Thorsday, March 7, 2024", Status::malformed},
         {"", slot(10), 1, "T", Status::ambiguous},
         {"", slot(27), 1, "J", Status::ambiguous},
-        {"", slot(36), 12, "Mar 20, 1620", Status::ambiguous},
+        // 16200 shows cut to the same text: the year shown whole is meant.
+        {"", slot(36), 12, "Mar 20, 1620", Status::ok, Kind::day, days(1620, 3, 20)},
+        {"", slot(36), 18, "September 25, 1999", Status::ok, Kind::day, days(1999, 9, 25)},
     };
     for (const Case &c : cases) check(c);
 }
@@ -238,6 +240,8 @@ TEST(ParseNamesTest, OtherLocales) {
 bool read_back(const parse::Result &r, int32_t day, int32_t width) {
     if (r.status == Status::ambiguous || (r.status == Status::ok && (r.kind != Kind::day || r.day == day))) return true;
     const CivilDate date = civil_from_days(day);
+    // A five-digit year cut to four reads as the four-digit year shown.
+    if (date.year >= 10000 && r.status == Status::ok && civil_from_days(r.day).year == date.year / 10) return true;
     const int32_t windowed = parse::window_year(date.year % 100, parse::kDefaultPivot);
     if (windowed == date.year) return false;
     return (r.status == Status::ok && civil_from_days(r.day).year == windowed) ||

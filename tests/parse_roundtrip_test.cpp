@@ -134,6 +134,16 @@ protected:
                 }
             }
         }
+        // A five-digit year the width cuts to four shows as that
+        // four-digit year, the one nearer the window, and reads as it.
+        if (year == date.year && date.year >= 10000 && r.kind == Kind::day) {
+            const int32_t four = date.year / 10;
+            const auto m = static_cast<int32_t>(date.month), d = static_cast<int32_t>(date.day);
+            std::string other;
+            if (d <= static_cast<int32_t>(days_in_month(four, m)) && render(days(four, m, d), width, other) &&
+                other == text_)
+                year = four, cut_day = days(four, m, d);
+        }
         const int32_t weekday = ((day % 7 + 7) % 7 + 5) % 7 + 1;
         Expected e = expected(r.kind, date, year, parse::kDefaultPivot, weekday);
         if (format().slot == 30) e.day = std::max(e.day, era_start(day));  // an era's first year or month
