@@ -82,10 +82,10 @@ demo: deps
 	@echo; echo '$$ calfmt --locale de_DE -f DTWKDATX 2024-09-26T10:00:00'
 	@$(DEMO_CALFMT) --locale de_DE -f DTWKDATX 2024-09-26T10:00:00
 	@echo; echo '$$ calfmt --parse -f 3 -w 10 07/03/2024'; $(DEMO_CALFMT) --parse -f 3 -w 10 07/03/2024
-	@echo; echo "$$ printf '2005-III\\n' | calfmt --parse -f 60 -w 8    # the third quarter: its first day"
-	@printf '2005-III\n' | $(DEMO_CALFMT) --parse -f 60 -w 8
-	@echo; echo "$$ printf '2005-III\\n' | calfmt --parse -f 60 -w 8 --to 32   # ... shown as a quarter"
-	@printf '2005-III\n' | $(DEMO_CALFMT) --parse -f 60 -w 8 --to 32
+	@echo; echo "$$ echo 2005-III | calfmt --parse -f 60 -w 8 --kind    # the third quarter: its first day"
+	@echo 2005-III | $(DEMO_CALFMT) --parse -f 60 -w 8 --kind
+	@echo; echo "$$ echo 2005-III | calfmt --parse -f 60 -w 8 --to 32   # ... shown as a quarter"
+	@echo 2005-III | $(DEMO_CALFMT) --parse -f 60 -w 8 --to 32
 	@echo; echo '$$ calfmt -f 1 --csv --field 2 --header examples/orders.csv | calfmt --parse -f 1 --csv --field 2 --header'
 	@$(DEMO_CALFMT) -f 1 --csv --field 2 --header examples/orders.csv | $(DEMO_CALFMT) --parse -f 1 --csv --field 2 --header
 	@echo; echo "More: $(DEMO_CALFMT) --help, --list, and man docs/calfmt.1"
