@@ -70,11 +70,7 @@ bool put_word_date_day_first(const WordDate &date, const DatePartTexts &parts, c
     if (month.length + day.length + year.length + 3 > width) return false;
     ComposedText::Buffer buffer;
     ComposedText text(buffer);
-    text.put_day(parts);
-    text.put_blank();
-    text.put(month);
-    text.put_blank();
-    text.put_year(parts, year.length);
+    text.put_day_month_year(parts, month, year.length);
     return text.put_right(field, width);
 }
 

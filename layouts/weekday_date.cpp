@@ -104,11 +104,7 @@ bool put_weekday_date_day_first(const WeekdayDate &date, const DatePartTexts &pa
     ComposedText text(buffer);
     text.put(weekday);
     text.put_comma();
-    text.put_day(parts);
-    text.put_blank();
-    text.put(month);
-    text.put_blank();
-    text.put_year(parts, year.length);
+    text.put_day_month_year(parts, month, year.length);
     return text.put_right(field, width);
 }
 

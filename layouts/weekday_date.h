@@ -153,6 +153,15 @@ public:
         length_ += shown;
     }
 
+    // The day-first tail both day-first dates end in: "7 March 2024".
+    [[gnu::always_inline]] void put_day_month_year(const DatePartTexts &parts, const Piece &month, int32_t year_shown) {
+        put_day(parts);
+        put_blank();
+        put(month);
+        put_blank();
+        put_year(parts, year_shown);
+    }
+
     // The text at the right end of the field, blanks in front, when it fits
     // and starts and ends with a character other than a blank: what
     // put_pieces_right gives for the same pieces. Otherwise nothing is
