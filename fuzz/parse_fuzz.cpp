@@ -185,14 +185,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string field = render(format, at, day);
     if (field.empty()) return 0;  // not shown in full at this width
     const parse::Result back = parser(format, at, pivot, false).parse(field);
+    // A five-digit year the field's end cuts to four shows as that
+    // four-digit year, and reads as it: the text shows that year whole.
+    const int32_t shown_year = civil_from_days(day).year;
+    if (back.status == parse::Status::ok && shown_year >= 10000 && civil_from_days(back.day).year == shown_year / 10) {
+        check(render(format, at, back.day) == field, "a cut year reads as the year shown, which renders the same");
+        return 0;
+    }
     if (back.status != parse::Status::ok || !reads_as(back, day, pivot))
         std::fprintf(stderr, "parse_fuzz: %s at width %d, day %d, pivot %d: \"%s\" gives %s %s %d\n", info.name.data(), at,
                      day, pivot, field.c_str(), parse::status_text(back.status), parse::kind_text(back.kind), back.day);
     if (back.status == parse::Status::ambiguous || back.status == parse::Status::no_day) return 0;
     // A day outside the pivot's window may show a cut year that its weekday
     // or 29 February then contradicts in the window: that text reads as no day.
-    const int32_t year = civil_from_days(day).year;
-    if (back.status != parse::Status::ok && (year < pivot || year >= pivot + 100)) return 0;
+    if (back.status != parse::Status::ok && (shown_year < pivot || shown_year >= pivot + 100)) return 0;
     check(back.status == parse::Status::ok, "a rendered day reads back");
     check(reads_as(back, day, pivot), "a rendered day reads back to its day, period or part");
     check(render(format, at, back.day) == field, "what a rendered day reads back to renders the same");
