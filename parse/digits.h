@@ -5,9 +5,21 @@
 #include <cstdint>
 #include <string_view>
 
+#include "civil.h"
 #include "reader.h"
 
 namespace calfmt::parse {
+
+// The days of a month of a year.
+inline uint32_t days_in_month(int32_t year, int32_t month) {
+    static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap_year(year) ? 29u : kDays[month - 1];
+}
+
+// The day number (since 1960-01-01) of a civil date.
+inline int32_t day_of(int32_t year, int32_t month, int32_t day) {
+    return static_cast<int32_t>(days_from_civil(year, static_cast<uint32_t>(month), static_cast<uint32_t>(day)));
+}
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

@@ -16,24 +16,10 @@ constexpr std::string_view kShapes[] = {
     "DD?MM?YYYY", "MM?DD?YYYY", "YYYY?MM?DD", "DDMMYYYY", "MMDDYYYY", "YYYYMMDD", "DDNNNYYYY", "DD?NNN?YYYY",
 };
 
-// Latin-1 letters folded to lower case.
-inline unsigned char folded(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
-    return static_cast<unsigned char>(upper ? u + 32 : u);
-}
-
+// Three letters folded to lower case, as one number.
 inline uint32_t form_of(const char *p) {
-    return uint32_t{folded(p[0])} | uint32_t{folded(p[1])} << 8 | uint32_t{folded(p[2])} << 16;
-}
-
-int32_t day_of(int32_t year, int32_t month, int32_t day) {
-    return static_cast<int32_t>(days_from_civil(year, static_cast<uint32_t>(month), static_cast<uint32_t>(day)));
-}
-
-uint32_t days_in_month(int32_t year, int32_t month) {
-    static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap_year(year) ? 29u : kDays[month - 1];
+    const auto at = [p](int i) { return uint32_t{static_cast<unsigned char>(fold(p[i]))}; };
+    return at(0) | at(1) << 8 | at(2) << 16;
 }
 
 // Probe days: every month (for the names), days of one and two digits, the

@@ -1,5 +1,7 @@
 #include "name_index.h"
 
+#include <cstring>
+
 namespace calfmt::parse {
 
 namespace {
@@ -22,6 +24,7 @@ bool begins(const std::string &name, std::string_view word) {
 
 bool equal_folded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;  // most often the same bytes
     for (std::size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;

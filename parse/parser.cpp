@@ -10,6 +10,7 @@
 #include <string>
 
 #include "civil.h"
+#include "digits.h"  // days_in_month, day_of
 #include "fixed_layout.h"
 #include "parse.h"
 #include "reader.h"
@@ -36,26 +37,6 @@ std::string_view trim_blanks(std::string_view s) {
     return s;
 }
 
-// Latin-1 lower case as a table: the render check folds every byte it compares.
-struct FoldTable {
-    unsigned char to[256];
-    constexpr FoldTable() : to() {
-        for (int c = 0; c < 256; ++c) {
-            const bool upper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-            to[c] = static_cast<unsigned char>(upper ? c + 32 : c);
-        }
-    }
-};
-constexpr FoldTable kFold;
-
-bool same_folded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (kFold.to[static_cast<unsigned char>(a[i])] != kFold.to[static_cast<unsigned char>(b[i])]) return false;
-    return true;
-}
-
 // UTF-8 to Latin-1 into `out` (room kMaxText); false for a character beyond
 // Latin-1, a broken sequence, or a text too long for the room (`too_long` set).
 bool utf8_to_latin1(std::string_view in, char *out, std::size_t &n, bool &too_long) {
@@ -77,11 +58,6 @@ bool utf8_to_latin1(std::string_view in, char *out, std::size_t &n, bool &too_lo
         }
     }
     return true;
-}
-
-uint32_t days_in_month(int32_t year, int32_t month) {
-    static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap_year(year) ? 29u : kDays[month - 1];
 }
 
 // The window's first year with a 29 February (for 29 February and day 366).
@@ -121,10 +97,6 @@ int refusal_rank(Status status) {
 bool valid_date(int32_t year, int32_t month, int32_t day) {
     return year >= 1582 && year <= 20000 && month >= 1 && month <= 12 && day >= 1 &&
            static_cast<uint32_t>(day) <= days_in_month(year, month);
-}
-
-int32_t day_of(int32_t year, int32_t month, int32_t day) {
-    return static_cast<int32_t>(days_from_civil(year, static_cast<uint32_t>(month), static_cast<uint32_t>(day)));
 }
 
 // The day a reading stands for, by its kind (parse.h); false when the
@@ -273,7 +245,7 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
         const std::string_view shown(rendered, w);
         // A text of the full width is most often the field byte for byte.
         if (!(text.size() == w && std::memcmp(shown.data(), text.data(), w) == 0) &&
-            !same_folded(trim_blanks(shown), core))
+            !equal_folded(trim_blanks(shown), core))
             continue;
         // Two days render alike: the one whose year the text shows whole
         // is meant; two both shown whole, or both cut, leave it open.

@@ -58,14 +58,14 @@ public:
         settings.width = width;
         settings.utf8 = true;
         return parse::Parser(format, texts(format),
-                             parse::Render{render_routine, reinterpret_cast<const void *>(routine(format))}, settings);
+                             parse::routine_render(routine(format)), settings);
     }
 
     // `day` in `format` at `width`, in UTF-8; empty where the format cannot show it.
     std::string render(const host::FormatInfo &format, int32_t day, int32_t width) const {
         const double unit = format.unit == host::ValueUnit::seconds ? static_cast<double>(kSecondsPerDay) : 1.0;
         std::string field(static_cast<std::size_t>(width), ' '), text;
-        if (!render_routine(reinterpret_cast<const void *>(routine(format)), day * unit, width, field.data())) return text;
+        if (!render_through_routine(reinterpret_cast<const void *>(routine(format)), day * unit, width, field.data())) return text;
         for (char c : field) {
             const auto byte = static_cast<unsigned char>(c);
             if (byte < 0x80) {

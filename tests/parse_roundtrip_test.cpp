@@ -99,7 +99,7 @@ protected:
     // Renders `day` at `width`; false where the format cannot show it.
     bool render(int32_t day, int32_t width, std::string &text) const {
         text.assign(static_cast<std::size_t>(width), ' ');
-        return render_routine(reinterpret_cast<const void *>(routine_), day * unit_, width, text.data());
+        return render_through_routine(reinterpret_cast<const void *>(routine_), day * unit_, width, text.data());
     }
 
     // Renders `day` at `width` and reads the text back with `parser` and `inferred`.

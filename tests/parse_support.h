@@ -6,26 +6,16 @@
 
 #include "every_format.h"
 #include "parse.h"
+#include "routine_render.h"
 
 namespace calfmt::test {
 
-// The routine (the context) called straight into the field, the request
-// validated; a field with asterisks is no text.
-inline bool render_routine(const void *context, double value, int32_t width, char *field) {
-    const auto routine = reinterpret_cast<calfmt_routine>(const_cast<void *>(context));
-    calfmt_request request{};
-    request.width = request.width_copy = width;
-    request.value = &value;
-    request.field = field;
-    request.flags = CALFMT_FLAG_VALIDATE;
-    return routine(&request) == ST_OK &&
-           std::string_view(field, static_cast<std::size_t>(width)).find('*') == std::string_view::npos;
-}
+using parse::render_through_routine;
 
 inline parse::Parser routine_parser(const host::FormatInfo &format, calfmt_routine routine,
                                     const parse::Settings &settings) {
     return parse::Parser(format, host::english_texts(),
-                         parse::Render{render_routine, reinterpret_cast<const void *>(routine)}, settings);
+                         parse::routine_render(routine), settings);
 }
 
 }  // namespace calfmt::test
