@@ -183,7 +183,7 @@ TEST(CliLocale, WithoutTheIcuPluginLocaleIsAnErrorThatSaysWhereCalfmtLooked) {
     fs::copy_file(CALFMT_TOOL, tool, fs::copy_options::overwrite_existing);
 
     const auto run = [&](std::vector<std::string> args) {
-        if (const char *modules = std::getenv("CALFMT_MODULE_DIR")) args.insert(args.begin(), {"--modules", modules});
+        if (const char *modules = std::getenv("CALFMT_MODULES")) args.insert(args.begin(), {"--modules", modules});
         const fs::path err = dir / "err", out = dir / "out";
         const pid_t pid = fork();
         if (pid == 0) {

@@ -273,7 +273,7 @@ TEST(LibcalfmtErrors, OpeningFailsWithWhatWasWrong) {
     };
     int found_any = 0;  // where *out points before the call: it must come back NULL
     for (const auto &c : cases) {
-        const calfmt_options options{sizeof(calfmt_options), c.module_dir ? c.module_dir : module_dir(), c.locale, nullptr};
+        const calfmt_options options{sizeof(calfmt_options), c.module_dir ? c.module_dir : module_dir(), c.locale, nullptr, nullptr};
         calfmt_formatter *f = reinterpret_cast<calfmt_formatter *>(&found_any);
         EXPECT_EQ(calfmt_open(&options, &f), c.code) << c.message;
         EXPECT_EQ(f, nullptr);
@@ -287,7 +287,7 @@ TEST(LibcalfmtErrors, OpeningFailsWithWhatWasWrong) {
 // and a closed formatter's entries serve the next.
 TEST(LibcalfmtErrors, TooManyFormattersAtOnceIsAnErrorUntilOneCloses) {
     std::vector<Formatter> open_ones;
-    const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr};
+    const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr, nullptr};
     calfmt_error e = CALFMT_OK;
     while (e == CALFMT_OK && open_ones.size() < 100) {
         calfmt_formatter *f = nullptr;
@@ -412,7 +412,7 @@ TEST(LibcalfmtThreads, FormattersOpenedFromManyThreadsAtOnceKeepTheirOwnNames) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
                 const auto &kind = kinds[static_cast<size_t>(t + round) % std::size(kinds)];
-                const calfmt_options options{sizeof(calfmt_options), module_dir(), kind.locale, kind.missing};
+                const calfmt_options options{sizeof(calfmt_options), module_dir(), kind.locale, kind.missing, nullptr};
                 calfmt_formatter *raw = nullptr;
                 if (calfmt_open(&options, &raw) != CALFMT_OK) {
                     faults[static_cast<size_t>(t)] += std::string("open ") + kind.locale + ": " +

@@ -37,10 +37,10 @@ inline Bytes file_bytes(const fs::path &path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Where the tests find the built modules: $CALFMT_MODULE_DIR, as the test runner sets it.
+// Where the tests find the built modules: $CALFMT_MODULES, as the test runner sets it.
 inline fs::path built_module(const std::string &name) {
-    const char *dir = std::getenv("CALFMT_MODULE_DIR");
-    if (dir == nullptr) throw std::runtime_error("CALFMT_MODULE_DIR is not set");
+    const char *dir = std::getenv("CALFMT_MODULES");
+    if (dir == nullptr) throw std::runtime_error("CALFMT_MODULES is not set");
     return fs::path(dir) / (name + ".so");
 }
 
