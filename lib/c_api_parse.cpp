@@ -210,7 +210,7 @@ CALFMT_EXPORT const char *calfmt_parse_status_name(uint32_t status) {
 }
 
 CALFMT_EXPORT const char *calfmt_parse_kind_name(uint32_t kind) {
-    return kind <= CALFMT_KIND_ERA_YEAR ? parse::kind_text(static_cast<parse::Kind>(kind)) : "";
+    return kind <= CALFMT_KIND_ERA_YEAR ? parse::kind_text(static_cast<parse::Kind>(kind)) : "unknown kind";
 }
 
 CALFMT_EXPORT calfmt_error calfmt_parse(const calfmt_formatter *formatter, int format, int32_t width, const char *text,

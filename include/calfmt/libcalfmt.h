@@ -207,7 +207,7 @@ typedef struct calfmt_parsed {
 /* "ok", "missing", "empty", "too long", "malformed", "no such day", "ambiguous", "no day";
  * "unknown status" for any other number. */
 const char *calfmt_parse_status_name(uint32_t status);
-/* "day", "month", ... */
+/* "day", "month", ...; "unknown kind" for any other number. */
 const char *calfmt_parse_kind_name(uint32_t kind);
 
 /* One text of `length` bytes. width 0: the text's own length where that is a
