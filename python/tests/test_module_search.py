@@ -13,9 +13,19 @@ SCRIPT = ("import calfmt\ntry:\n    calfmt.format(['2024-03-07T13:00:00'], 'DTWK
           "except calfmt.CalfmtError as e:\n    print(e.status); print(e)\n")
 
 
+def _loaded_modules():
+    """The folder this process's calbasic.so was loaded from, as the kernel names it."""
+    calfmt.format([1.0], 3)
+    with open("/proc/self/maps") as maps:
+        for line in maps:
+            if line.rstrip().endswith("/calbasic.so"):
+                return os.path.dirname(line.split(None, 5)[5].strip())
+    raise AssertionError("calbasic.so is not mapped")
+
+
 def _modules_with_fifo(tmp_path):
     folder = tmp_path / "modules"
-    shutil.copytree(os.environ["CALFMT_MODULES"], folder)
+    shutil.copytree(_loaded_modules(), folder)
     (folder / "calstmpw.so").unlink()
     os.mkfifo(folder / "calstmpw.so")
     return folder
