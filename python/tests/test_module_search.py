@@ -13,14 +13,16 @@ SCRIPT = ("import calfmt\ntry:\n    calfmt.format(['2024-03-07T13:00:00'], 'DTWK
           "except calfmt.CalfmtError as e:\n    print(e.status); print(e)\n")
 
 
+FIND_MODULES = ("import calfmt, os\ncalfmt.format([1.0], 3)\n"
+                "print(next(os.path.dirname(line.split(None, 5)[5].strip()) for line in open('/proc/self/maps')\n"
+                "           if line.rstrip().endswith('/calbasic.so')))\n")
+
+
 def _loaded_modules():
-    """The folder this process's calbasic.so was loaded from, as the kernel names it."""
-    calfmt.format([1.0], 3)
-    with open("/proc/self/maps") as maps:
-        for line in maps:
-            if line.rstrip().endswith("/calbasic.so"):
-                return os.path.dirname(line.split(None, 5)[5].strip())
-    raise AssertionError("calbasic.so is not mapped")
+    """The folder a fresh process loads calbasic.so from, as the kernel names it."""
+    run = subprocess.run([sys.executable, "-c", FIND_MODULES], capture_output=True, text=True, timeout=60)
+    assert run.returncode == 0, run.stderr
+    return run.stdout.strip()
 
 
 def _modules_with_fifo(tmp_path):
