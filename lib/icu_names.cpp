@@ -21,33 +21,33 @@ using NamesFn = bool (*)(const char *locale, host::LocaleTexts *format, host::Lo
 // rules (module_search.h) and checked as a module is (host/module_check.h)
 // before the dynamic loader, which runs its constructors, sees it.
 NamesFn load_plugin(const std::string &option) {
+    struct Loaded {
+        host::CheckedFile file;  // kept open while the plugin is loaded, so its descriptor's name stays its own
+        NamesFn names_of;
+    };
     static std::mutex mutex;
-    static std::map<std::string, NamesFn> *const loaded = new std::map<std::string, NamesFn>;
+    static std::map<std::string, Loaded> *const loaded = new std::map<std::string, Loaded>;
     std::string looked;
     const std::string path = find_icu_plugin(option, "icu_plugin", looked);
     if (path.empty()) throw IcuUnavailable("names other than English need ICU's plugin calfmt-icu.so: " + looked);
     std::lock_guard lock(mutex);
-    if (const auto found = loaded->find(path); found != loaded->end()) return found->second;
-    NamesFn names_of = nullptr;
+    if (const auto found = loaded->find(path); found != loaded->end()) return found->second.names_of;
     try {
-        // Kept open while the plugin is loaded, so its descriptor's name stays its own.
-        auto *file = new host::CheckedFile(path, "the ICU plugin");
+        host::CheckedFile file(path, "the ICU plugin");
         std::string error;
-        void *plugin = host::dlopen_checked(*file, RTLD_NOW | RTLD_LOCAL, error);
-        if (plugin == nullptr) {
-            delete file;
+        void *plugin = host::dlopen_checked(file, RTLD_NOW | RTLD_LOCAL, error);
+        if (plugin == nullptr)
             throw IcuUnavailable("names other than English need ICU, which did not load from " + path + ": " + error);
-        }
-        names_of = reinterpret_cast<NamesFn>(dlsym(plugin, "calfmt_icu_names"));
+        const auto names_of = reinterpret_cast<NamesFn>(dlsym(plugin, "calfmt_icu_names"));
         if (names_of == nullptr)
             throw IcuUnavailable("names other than English need ICU: " + path + " is not the plugin of this calfmt");
+        loaded->emplace(path, Loaded{std::move(file), names_of});
+        return names_of;
     } catch (const IcuUnavailable &) {
         throw;
     } catch (const std::runtime_error &e) {
         throw IcuUnavailable(std::string("names other than English need ICU: ") + e.what());
     }
-    loaded->emplace(path, names_of);
-    return names_of;
 }
 
 }  // namespace
