@@ -82,7 +82,15 @@ struct TextDate {
     Piece pieces[7];
     int count;
     bool full;  // every piece of the style's widest band, day and year included
-    Piece weekday, month, day, year;
+};
+
+// Where a style's pieces stand in a full text date.
+template <const TextDateStyle &kStyle>
+struct PieceAt {
+    static constexpr int weekday = 0;
+    static constexpr int month = kStyle.weekday ? 2 : 0;
+    static constexpr int day = month + 2;
+    static constexpr int year = month + 4;
 };
 
 // The opening of every text date and its pieces for the request's width:
@@ -105,8 +113,7 @@ template <const TextDateStyle &kStyle>
         const LocaleText weekday =
             locale_entry(table, CALFMT_ITEM_WEEKDAY_NAME, trunc_int(host_calendar(CALFMT_CAL_WEEKDAY, value)), 7);
         const int32_t length = weekday.length < kStyle.weekday_room ? weekday.length : kStyle.weekday_room;
-        out.weekday = {weekday.chars, band.weekday == NameForm::whole ? length : short_form(length)};
-        out.pieces[out.count++] = out.weekday;
+        out.pieces[out.count++] = {weekday.chars, band.weekday == NameForm::whole ? length : short_form(length)};
         if (band.month == NameForm::none) return true;
         out.pieces[out.count++] = {", ", 2};
     }
@@ -114,18 +121,15 @@ template <const TextDateStyle &kStyle>
     // Never negative; saying so keeps the compiler from planning a move of a negative length.
     const int32_t month_length = parts.month_length < 0 ? 0
                                  : (parts.month_length < kStyle.month_room ? parts.month_length : kStyle.month_room);
-    out.month = {parts.month_name, band.month == NameForm::whole ? month_length : short_form(month_length)};
-    out.pieces[out.count++] = out.month;
+    out.pieces[out.count++] = {parts.month_name, band.month == NameForm::whole ? month_length : short_form(month_length)};
     out.full = band.day_and_year;
     if (!band.day_and_year) return true;
     // The two-digit year is the text's last two characters.
     const int32_t year_shown = band.four_digit_year || parts.year_length < 2 ? parts.year_length : 2;
-    out.day = {parts.day_text, parts.day_length};
-    out.year = {parts.year_text + (parts.year_length - year_shown), year_shown};
     out.pieces[out.count++] = {" ", 1};
-    out.pieces[out.count++] = out.day;
+    out.pieces[out.count++] = {parts.day_text, parts.day_length};
     out.pieces[out.count++] = {", ", 2};
-    out.pieces[out.count++] = out.year;
+    out.pieces[out.count++] = {parts.year_text + (parts.year_length - year_shown), year_shown};
     return true;
 }
 
@@ -137,15 +141,16 @@ template <const TextDateStyle &kStyle>
     if (!date.full) return false;
     ComposedText::Buffer buffer;
     ComposedText text(buffer);
+    using At = PieceAt<kStyle>;
     if constexpr (kStyle.weekday) {
-        text.put(date.weekday);
+        text.put(date.pieces[At::weekday]);
         text.put_comma();
     }
-    text.put(date.month);
+    text.put(date.pieces[At::month]);
     text.put_blank();
     text.put_day(parts);
     text.put_comma();
-    text.put_year(parts, date.year.length);
+    text.put_year(parts, date.pieces[At::year].length);
     return text.put_right(field, width);
 }
 
@@ -160,10 +165,11 @@ template <const TextDateStyle &kStyle>
 [[gnu::always_inline]] inline bool put_text_date_day_first(const TextDate &date, const DatePartTexts &parts,
                                                            char *field, int32_t width) {
     if (!date.full) return false;
-    const Piece &month = date.month, &day = date.day, &year = date.year;
+    using At = PieceAt<kStyle>;
+    const Piece &month = date.pieces[At::month], &day = date.pieces[At::day], &year = date.pieces[At::year];
     int32_t length = month.length + day.length + year.length + 3;
     if constexpr (kStyle.weekday) {
-        const Piece &weekday = date.weekday;
+        const Piece &weekday = date.pieces[At::weekday];
         if (weekday.length < 1 || month.length < 1 || weekday.chars[0] == ' ' || month.chars[0] == ' ') return false;
         // Both names searched before one test of the answers.
         if (holds(weekday, ',') | holds(month, ',')) return false;
@@ -179,7 +185,7 @@ template <const TextDateStyle &kStyle>
     ComposedText::Buffer buffer;
     ComposedText text(buffer);
     if constexpr (kStyle.weekday) {
-        text.put(date.weekday);
+        text.put(date.pieces[At::weekday]);
         text.put_comma();
     }
     text.put_day_month_year(parts, month, year.length);
