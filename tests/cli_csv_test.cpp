@@ -31,10 +31,12 @@ TEST(CliCsv, QuotedFieldsAreReadAndLeftByteForByte) {
         // The value field itself holding a quoted line break.
         {f2, "1,\"2024-\n03-07\"\n", "1,**********\n",
          "calfmt: line 1: \"2024-\\x0A03-07\": not a date, a date-time or a number\n" + kOne, 1},
-        // A quote left open takes the rest of the input into its record.
+        // A quote left open takes the rest of the input into its record:
+        // passed through as it came, no line end added, each line counted.
         {{"-f", "3", "--csv", "--field", "1"}, "2024-03-07,\"open\n2024-03-08,x",
-         "07/03/2024,\"open\n2024-03-08,x\n",
-         "calfmt: line 1: a quote opened in this record is not closed by the end of the input\n", 1},
+         "2024-03-07,\"open\n2024-03-08,x",
+         "calfmt: line 1: a quote opened on this line is not closed by the end of the input: the 2 lines from here "
+         "on are passed through as they came\ncalfmt: 2 values could not be shown\n", 1},
         // --csv with another separator.
         {{"-f", "3", "--csv", "-t", ";", "--field", "2"}, "\"a;b\";\"2024-03-07\"\n", "\"a;b\";07/03/2024\n", "", 0},
         // Without quoting (-t ;) quotes are ordinary bytes, as before.
@@ -66,7 +68,7 @@ TEST(CliCsv, DateColumnLinesMixedWithOddOnesKeepTheirBytesAndNumbers) {
          "6,2024-03-09,d\n7,2024-03-10\n8,2024-03-11",
          "1,07/03/2024,a\n2,**********,b\n3\n4,29/02/2024,c\r\n5,08/03/2024,a tail longer than sixteen bytes\n"
          "6,09/03/2024,d\n7,10/03/2024\n8,11/03/2024\n",
-         "calfmt: line 2: \"2023-02-29\": not a date, a date-time or a number\n"
+         "calfmt: line 2: \"2023-02-29\": no such day\n"
          "calfmt: line 3: 1 field, field 2 asked for\n"
          "calfmt: 2 values could not be shown\n",
          1},
@@ -109,12 +111,12 @@ TEST(CliCsv, SeveralFieldsAndFieldsByName) {
          "calfmt: 2 values could not be shown\n",
          1},
     });
+    // A name the header lacks: the input is passed through as it came.
     const Outcome unknown = calfmt({"-f", "3", "--csv", "--field", "placed,sent"}, csv);
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.out, "");
-    EXPECT_NE(unknown.err.find("no field \"sent\" in the header (it has \"id\", \"placed\", \"shipped\")"),
-              std::string::npos)
-        << unknown.err;
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, csv);
+    EXPECT_EQ(unknown.err, "calfmt: standard input: no field \"sent\" in the header (it has \"id\", \"placed\", "
+                           "\"shipped\"); its lines are passed through as they came\n");
 }
 
 // A scratch directory with files for the tests that read files.
@@ -220,8 +222,9 @@ TEST(CliCsv, LongAndMultiLineRecordsComeOutTheSameOnOneThreadAndOnFour) {
     for (const char *jobs : {"1", "4"}) {
         const Outcome r = calfmt({"-f", "3", "--csv", "--field", "placed", "--jobs", jobs}, in);
         EXPECT_TRUE(r.out == want) << "--jobs " << jobs << ": output differs";
+        // Its one value counts among those not shown.
         EXPECT_EQ(r.err, "calfmt: line " + std::to_string(huge_line) +
-                             ": a record longer than 16 MiB is passed through as it came\n")
+                             ": a record longer than 16 MiB is passed through as it came\n" + kOne)
             << "--jobs " << jobs;
         EXPECT_EQ(r.status, 1);
     }
