@@ -71,7 +71,6 @@ bool LineReader::fill_next(Chunk &c) {
     c.lines = 0;
     c.begin = c.end = 0;
     c.first_is_header = c.drop_header = false;
-    c.crlf_before = crlf_seen_;
     first_quote_ = SIZE_MAX;
     if (eof_ && carry_.size() == 0 && !in_long_line_) return false;
     c.input.reserve(block_);
@@ -97,6 +96,8 @@ bool LineReader::fill_next(Chunk &c) {
         } else {
             long_lines_.piece(data, length, ends, long_header_, c.output, c.errors, 0);
         }
+        if (newline != nullptr) crlf_seen_ = length > 0 ? data[length - 1] == '\r' : long_cr_;
+        long_cr_ = length > 0 && data[length - 1] == '\r';
         if (ends) {
             c.lines = 1;
             in_long_line_ = false;
@@ -104,6 +105,7 @@ bool LineReader::fill_next(Chunk &c) {
         pos = newline != nullptr ? length + 1 : size;
     }
     c.begin = c.end = pos;
+    c.crlf_before = crlf_seen_;  // the line end before the chunk's first record
     if (pos < size) {
         scanner_.reset();
         for (std::size_t scanned = pos;;) {
@@ -120,6 +122,7 @@ bool LineReader::fill_next(Chunk &c) {
                 long_header_ = header_pending_;
                 header_pending_ = false;
                 long_lines_.piece(data, size, false, long_header_, c.output, c.errors, 0);
+                long_cr_ = data[size - 1] == '\r';
                 c.begin = c.end = size;
             } else if (size >= kMaxRecord) {
                 // Not gathered any further: the record goes through as it came.
@@ -209,6 +212,7 @@ bool LineReader::pass_through(Chunk &c, std::size_t &pos) {
         c.output.push('\n');
         ++c.lines;
     }
+    if (stop != nullptr) crlf_seen_ = pos >= 2 && data[pos - 2] == '\r';
     if (stop != nullptr || eof_) {
         passing_ = false;
         scanner_.reset();

@@ -78,6 +78,7 @@ private:
     uint64_t passed_lines_ = 0;  // line feeds of that record passed on so far
     const uint64_t fields_asked_;  // values a record holds
     bool crlf_seen_ = false;  // the last line end so far was CRLF
+    bool long_cr_ = false;    // the long line's last piece so far ended in a CR
     bool header_pending_;
     std::atomic<uint64_t> bytes_read_{0};
     std::string error_;
