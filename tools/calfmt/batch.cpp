@@ -54,6 +54,7 @@ std::vector<std::string> header_names(std::string_view header, const BatchOption
 // the fields cannot be found there (a name the header lacks, or has twice),
 // or an empty text.
 std::string resolve_names(BatchOptions &o, const std::vector<std::string> &names) {
+    if (o.fields.empty()) return {};  // field 1, or the whole line
     o.columns.clear();
     for (const FieldSpec &f : o.fields) {
         if (f.number > 0) {
