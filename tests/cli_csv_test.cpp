@@ -254,6 +254,9 @@ TEST(CliCsv, AppendedTitlesAreNeverTwiceTheSame) {
          "d,e,d_fmt_day_month_year_slash,e_fmt_day_month_year_slash,d_fmt_day_month_year_slash_2\n"
          "2024-03-07,2024-03-08,07/03/2024,08/03/2024,07/03/2024\n",
          "", 0},
+        // Field 1 by default: its title, which holds the separator, quoted.
+        {{"-f", "3", "--csv", "-t", "_", "--append", "--header"}, "d\n2024-03-07\n",
+         "d_\"fmt_day_month_year_slash\"\n2024-03-07_07/03/2024\n", "", 0},
     });
 }
 
