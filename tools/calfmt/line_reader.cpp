@@ -89,7 +89,9 @@ bool LineReader::fill_next(Chunk &c) {
         const char *newline = static_cast<const char *>(std::memchr(data, '\n', size));
         const bool ends = newline != nullptr || eof_;
         const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - data) : size;
-        if (newline == nullptr && ends && crlf_seen_ && (length == 0 || data[length - 1] != '\r')) {
+        // A CR that ends the input (in this piece or held from the last) is its line end already.
+        const bool cr_last = length > 0 ? data[length - 1] == '\r' : long_cr_;
+        if (newline == nullptr && ends && crlf_seen_ && !cr_last) {
             // The input's last line, without a line end: it gets the input's CRLF.
             long_lines_.piece(data, length, false, long_header_, c.output, c.errors, 0);
             long_lines_.piece("\r", 1, true, long_header_, c.output, c.errors, 0);
