@@ -126,7 +126,14 @@ def _unmasked(array):
         return np.ma.filled(array.astype(np.float64), np.nan)
     if kind == "M":
         return np.ma.filled(array, np.datetime64("NaT"))
-    return np.ma.filled(array.astype(object), None)
+    return _objects_unmasked(array)
+
+
+def _objects_unmasked(array):
+    """A masked array as objects, None where masked (np.ma.filled takes None for its default)."""
+    objects = np.ma.getdata(array).astype(object)
+    objects[np.ma.getmaskarray(array)] = None
+    return objects
 
 
 def _as_array(values):

@@ -9,7 +9,7 @@ import numpy as np
 
 from ._errors import CalfmtValueError
 from . import _calfmt, _values
-from . import _format_id, _formatter, _is_index, _is_series, _threads, _width
+from . import _format_id, _formatter, _is_index, _is_series, _objects_unmasked, _threads, _width
 
 _ERRORS = ("raise", "mask", "coerce")
 # Far beyond the calendar's years either way, and far inside a 32-bit year.
@@ -48,7 +48,7 @@ def _flat_texts(texts):
         array[:] = texts
         return array, array.shape, False
     if np.ma.isMaskedArray(texts):
-        texts = np.ma.filled(texts.astype(object), None)  # masked texts are missing
+        texts = _objects_unmasked(texts)  # masked texts are missing
     array = np.asarray(texts)
     if array.dtype.kind not in "SUO":
         raise TypeError(f"calfmt.parse reads texts (str, bytes, numpy 'U', 'S' or object arrays), "
