@@ -66,7 +66,7 @@ calfmt_error calfmt_formatter::writer(int format, int32_t width, FieldWriter &ou
     if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
     if (width == 0) width = entry.default_width;
     if (const calfmt_error e = check_width(info, width); e != CALFMT_OK) return e;
-    out = FieldWriter(entry.routine, width, formatter->utf8(), calfmt::cli::field_checks(info, width));
+    out = FieldWriter(entry.routine, width, formatter->utf8(), entry.checks[static_cast<std::size_t>(width)]);
     return CALFMT_OK;
 }
 
@@ -94,6 +94,8 @@ CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_for
             calfmt::capi::Entry &entry = f->entries[static_cast<std::size_t>(id)];
             entry.routine = f->formatter->routine(info, entry.why);
             entry.default_width = f->formatter->default_width(info);
+            for (int32_t width = 0; width <= info.max_width; ++width)
+                entry.checks.push_back(calfmt::cli::field_checks(info, width));
         }
         *out = f.release();
         return CALFMT_OK;
