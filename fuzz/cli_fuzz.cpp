@@ -4,7 +4,8 @@
 // sanitizers' watch:
 // - a value reads the same with blanks around it, so the fast path for a bare
 //   date and the general one agree; a text that is not missing never reads as
-//   NaN (a missing value) and no text reads as an infinity;
+//   NaN (a missing value), and only a number beyond a double (or beyond
+//   one as seconds) or the word for one reads as an infinity;
 // - batch mode writes one output record per input record (a later input's
 //   header apart), every field not asked for byte for byte as it came, the
 //   rendering (or asterisks for a value it cannot read) in its place or
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,7 +111,14 @@ void fuzz_value(FuzzedDataProvider &in) {
     check(ok == padded_ok, "blanks around a value change whether it reads");
     if (!ok) return;
     check(same(value, padded_value), "blanks around a value change what it reads as");
-    check(!std::isinf(value), "a value reads as an infinity");
+    if (std::isinf(value)) {
+        std::string core = text;
+        while (!core.empty() && std::strchr(" \t\r", core.back()) != nullptr) core.pop_back();
+        core.erase(0, core.find_first_not_of(" \t\r"));
+        if (core.size() >= 2 && core.front() == '"' && core.back() == '"') core = core.substr(1, core.size() - 2);
+        const double number = std::strtod(core.c_str(), nullptr);
+        check(std::fabs(number) >= std::numeric_limits<double>::max() / 86400, "a value reads as an infinity");
+    }
     check(std::isnan(value) == is_missing_text(text), "missing value and NaN disagree");
 }
 

@@ -40,6 +40,18 @@ TEST(Cli, RendersValuesOfEveryKind) {
          "**********\n**********\n**********\n**********\n**********\n**********\n**********\n", 1},
         {{"-f", "3", "99999999"}, "**********\n", 1},
         {{"-f", "3", "-w", "12", "--no-validate", "2024-03-07"}, "  07/03/2024\n", 0},
+        // An infinity and a number beyond a double are out of range, as 1e300 is.
+        {{"-f", "3", "--", "inf", "-Infinity", "1e400", "-1e400", "1e300"},
+         "**********\n**********\n**********\n**********\n**********\n", 1},
+        {{"-f", "DTDATE", "1e400"}, "*******\n", 1},
+        {{"-f", "3", "1e-400", "nan"}, "01/01/1960\n**********\n", 1},  // a number too small is 0; "nan" no value
+        // A year the field's end cuts reads as another year: shown, but a failure.
+        {{"-f", "36", "19995-09-25"}, "September 25, 1999\n", 1},
+        {{"-f", "DTWKDATX", "-w", "17", "19995-09-25"}, " Mon, 25 Sep 1999\n", 1},
+        {{"--locale", "ga_IE", "-f", "33", "2024-10-13"}, "D\xC3\xA9 Domhnaigh, Deireadh F\xC3\xB3mhair 13, 20\n", 1},
+        {{"-f", "36", "-w", "19", "19995-09-25"}, "September 25, 19995\n", 0},
+        {{"-f", "33", "-w", "15", "19995-09-25"}, "Mon, Sep 25, 95\n", 0},  // two digits by design
+        {{"-f", "30", "1850-01-01", "1868-04-06"}, "**********\nM.01/04/06\n", 1},  // before the first era
     };
     for (const Case &c : cases) {
         const Outcome r = calfmt(c.args);

@@ -273,7 +273,7 @@ int run(const Options &o) {
         std::fprintf(stderr, "calfmt: %s: %s\n", std::string(format.name).c_str(), why.c_str());
         return 1;
     }
-    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->utf8());
+    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->utf8(), &format);
     renderer.set_trim(o.trim);
     const bool batch = batch_options(o);
     if (classify_operands(o.operands, batch, kind, format.unit) == Operands::values) {

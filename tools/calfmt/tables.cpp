@@ -51,7 +51,7 @@ Field render_at(View view, const FormatInfo &format, const std::string &value_te
         f.text = "cannot read \"" + value_text + "\"";
         return f;
     }
-    const Renderer renderer(routine, width, 0, true, view.formatter.utf8());
+    const Renderer renderer(routine, width, 0, true, view.formatter.utf8(), &format);
     f.status = renderer.render(value, f.text);
     f.shown = true;
     return f;
