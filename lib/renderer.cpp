@@ -6,14 +6,14 @@
 #include <atomic>
 #include <cerrno>
 
-#include "icu_names.h"
 #include "statuses.h"
 
 namespace calfmt::cli {
 
-Renderer::Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out)
+Renderer::Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate,
+                   const host::CharCode *code)
     : routine_(routine), width_(width), field_bytes_(static_cast<std::size_t>(std::clamp(width, 0, kMaxWidth))),
-      utf8_out_(utf8_out) {
+      code_(code) {
     std::memset(&request_, 0, sizeof request_);
     request_.width = width;
     request_.decimals = decimals;
@@ -21,7 +21,8 @@ Renderer::Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool
     request_.flags = validate ? CALFMT_FLAG_VALIDATE : 0;
 }
 
-// Latin-1 fields are rendered aside and widened on the way out.
+// Fields in the locale's code are rendered aside and turned into UTF-8 on
+// the way out.
 calfmt_status Renderer::render_utf8(double value, Buffer &out) const {
     char scratch[kMaxWidth];
     std::memset(scratch, ' ', field_bytes_);
@@ -31,7 +32,7 @@ calfmt_status Renderer::render_utf8(double value, Buffer &out) const {
     calfmt_status status = routine_(&request);
     if (status == ST_OK && value == value && holds_asterisk(scratch, field_bytes_, field_bytes_)) status = kDoesNotFit;
     const std::size_t n = trim_ ? trim(scratch, field_bytes_) : field_bytes_;
-    out.commit(latin1_to_utf8(scratch, n, out.reserve(2 * n)));
+    out.commit(code_->to_utf8(scratch, n, out.reserve(code_->max_char_bytes() * n + 4)));
     return status;
 }
 
@@ -44,7 +45,7 @@ std::size_t Renderer::trim(char *field, std::size_t n) {
 }
 
 calfmt_status Renderer::render(double value, std::string &text) const {
-    Buffer out(2 * kMaxWidth);
+    Buffer out(4 * kMaxWidth + 4);
     const calfmt_status status = render(value, out);
     text.assign(out.data(), out.size());
     return status;

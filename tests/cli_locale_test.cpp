@@ -130,6 +130,9 @@ TEST(CliLocale, NoDateLosesPartOfItsTextAtTheDefaultWidth) {
     }
 }
 
+// French June and July: their abbreviations begin alike (JUIN, JUIL), so the
+// three-character texts show the letters that tell them apart, and --list
+// says so. Names a narrow band cuts alike are warned of, once.
 TEST(CliLocale, ShortFormsTwoNamesShareAreNamedOnce) {
     struct Case {
         std::vector<std::string> args;
@@ -137,10 +140,9 @@ TEST(CliLocale, ShortFormsTwoNamesShareAreNamedOnce) {
         const char *err;
     };
     const Case cases[] = {
-        {{"--locale", "fr_FR", "-f", "1", "2024-06-05", "2024-07-05"}, "05-JUI-2024\n05-JUI-2024\n",
-         "calfmt: warning: in fr_FR, June and July both show as \"JUI\" in fmt_day_month_abbrev_year\n"},
-        {{"--locale", "fr_FR", "-f", "DTDATE", "2024-06-05"}, "05JUI24\n",
-         "calfmt: warning: in fr_FR, June and July both show as \"JUI\" in DTDATE\n"},
+        {{"--locale", "fr_FR", "-f", "1", "2024-06-05", "2024-07-05"}, "05-JUN-2024\n05-JUL-2024\n", ""},
+        {{"--locale", "fr_FR", "-f", "DTDATE", "2024-06-05"}, "05JUN24\n", ""},
+        {{"--locale", "et_EE", "-f", "52", "2024-06-05", "2024-07-05"}, "2024JUN\n2024JUL\n", ""},
         // The short band of the word date shows three characters of the name.
         {{"--locale", "fr_FR", "-f", "36", "-w", "12", "2024-06-05"}, " jui 5, 2024\n",
          "calfmt: warning: in fr_FR, June and July both show as \"jui\" in fmt_word_date\n"},
@@ -154,10 +156,12 @@ TEST(CliLocale, ShortFormsTwoNamesShareAreNamedOnce) {
         EXPECT_EQ(r.err, c.err) << describe(c.args);
         EXPECT_EQ(r.status, 0) << describe(c.args);
     }
-    // --list asks every format's default width more than once.
-    const Outcome list = calfmt({"--locale", "fr_FR", "--list", "--json"});
+    const Outcome list = calfmt({"--locale", "fr_FR", "--list"});
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(count_of(list.err, "June and July both show as \"JUI\" in fmt_day_month_abbrev_year\n"), 1u) << list.err;
+    EXPECT_EQ(list.err, "");
+    EXPECT_NE(list.out.find("month texts: JAN F\xC3\x89V MAR AVR MAI JUN JUL AO\xC3\x9B SEP OCT NOV D\xC3\x89""C"),
+              std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("(JUN June, JUL July)"), std::string::npos) << list.out;
 }
 
 // Irish names: a Sunday in October takes 39 characters in the weekday date,

@@ -269,7 +269,10 @@ TEST(LibcalfmtErrors, OpeningFailsWithWhatWasWrong) {
     } cases[] = {
         {"/nonexistent/modules", nullptr, CALFMT_E_NO_MODULES, "no calbasic.so in /nonexistent/modules"},
         {nullptr, "zz_QQ", CALFMT_E_LOCALE, "zz_QQ"},
-        {nullptr, "ru_RU", CALFMT_E_LOCALE, "beyond Latin-1"},
+        {nullptr, "de_XX", CALFMT_E_LOCALE, "not one of its locales (the nearest it has is de)"},
+        {nullptr, "de_DE@@!!", CALFMT_E_LOCALE, "ICU reads it as de_DE_"},
+        {nullptr, "C", CALFMT_E_LOCALE, "names no language"},
+        {nullptr, "POSIX", CALFMT_E_LOCALE, "names no language"},
     };
     int found_any = 0;  // where *out points before the call: it must come back NULL
     for (const auto &c : cases) {

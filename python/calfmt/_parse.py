@@ -73,7 +73,7 @@ def _for_pandas(days, bounds):
 
 
 def _status_code(status):
-    return _calfmt.parse_status_name(status).upper().replace(" ", "_")
+    return _calfmt.parse_status_name(status).upper().replace(" ", "_").replace("-", "")
 
 
 def _failure(flat, statuses, count, first):
