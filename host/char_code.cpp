@@ -109,18 +109,24 @@ CharCode CharCode::for_texts(const std::vector<std::string_view> &texts,
         for (char32_t c : chars)
             if (c >= 0x80) beyond.insert(c);
     }
+    // A comma inside a name is one of the name's characters, but the modules
+    // take a comma for the end of a part (the day-first dates move the day
+    // to the front at it): such a comma gets a byte of its own.
+    const bool comma = std::any_of(texts.begin(), texts.end(),
+                                   [](std::string_view t) { return t.find(',') != std::string_view::npos; });
+    if (comma) beyond.insert(U',');
     if (beyond.size() > 128) {
         std::string list;
         for (char32_t c : beyond) list += (list.empty() ? "" : ", ") + char_name(c);
         throw std::runtime_error("the names and the missing text need " + std::to_string(beyond.size()) +
-                                 " characters beyond ASCII, more than the 128 the modules' one byte per character "
-                                 "can stand for: " + list);
+                                 " characters beyond ASCII" + (comma ? " (a comma counted)" : "") +
+                                 ", more than the 128 the modules' one byte per character can stand for: " + list);
     }
     CharCode code;
     code.count_ = beyond.size();
     if (beyond.empty()) {
         code.identity_ = true;
-    } else if (*beyond.rbegin() <= 0xFF) {
+    } else if (!comma && *beyond.rbegin() <= 0xFF) {
         code.identity_ = false;
         code.latin1_ = true;
         code.count_ = 128;
@@ -130,8 +136,9 @@ CharCode CharCode::for_texts(const std::vector<std::string_view> &texts,
         std::size_t i = 0;
         for (char32_t c : beyond) code.set_char(static_cast<unsigned char>(0x80 + i++), c);
         for (; i < 128; ++i) code.set_char(static_cast<unsigned char>(0x80 + i), kReplacement);
-        code.max_bytes_ = 1;
+        code.max_bytes_ = 2;  // to_utf8 stores two bytes for any character beyond ASCII
         for (char32_t c : beyond) code.max_bytes_ = std::max(code.max_bytes_, utf8_of(c).size());
+        if (comma) code.comma_ = static_cast<char>(0x80 + static_cast<std::size_t>(std::distance(beyond.begin(), beyond.find(U','))));
     }
     code.set_folds(folds);
     return code;
@@ -193,7 +200,7 @@ std::string CharCode::from_utf8(std::string_view utf8, char absent, std::string 
             continue;
         }
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+            out.push_back(c == ',' && comma_ != 0 ? comma_ : static_cast<char>(c));
             continue;
         }
         const auto found = std::lower_bound(readable_.begin(), readable_.end(), std::make_pair(c, static_cast<unsigned char>(0)));

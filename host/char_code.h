@@ -96,6 +96,7 @@ private:
     std::vector<std::pair<char32_t, unsigned char>> readable_;  // sorted: characters beyond ASCII read as a byte
     std::size_t max_bytes_ = 1;
     std::size_t count_ = 0;
+    char comma_ = 0;  // the byte of a comma inside a name (0: none)
     bool identity_ = true;
     bool latin1_ = false;
 

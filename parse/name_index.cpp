@@ -52,14 +52,17 @@ NameIndex::NameIndex(const host::LocaleTexts &names, const FoldTable &fold) : fo
         }
     }
     for (std::size_t d = 0; d < 7; ++d) weekday_names_[d] = folded(names.weekday_names[d], fold_);
-    const auto joined = [](const std::string &name) {
-        return name.find_first_of(" ,0123456789") != std::string::npos;
+    // Blanks after a short abbreviation are the layout's, not the name's; a
+    // name of digits alone reads as digits.
+    const auto add_joined = [this](std::string name) {
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        const bool digits = name.find_first_of("0123456789") != std::string::npos;
+        const bool only_digits = name.find_first_not_of("0123456789") == std::string::npos;
+        if (name.find_first_of(" ,") != std::string::npos || (digits && !only_digits)) joined_.push_back(name);
     };
     for (const auto *family : {&month_names_, &month_abbrevs_})
-        for (const std::string &name : *family)
-            if (joined(name)) joined_.push_back(name);
-    for (const std::string &name : weekday_names_)
-        if (joined(name)) joined_.push_back(name);
+        for (const std::string &name : *family) add_joined(name);
+    for (const std::string &name : weekday_names_) add_joined(name);
 }
 
 std::size_t NameIndex::joined_name_at(std::string_view text) const {

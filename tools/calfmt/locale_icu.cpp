@@ -175,8 +175,10 @@ std::vector<std::vector<std::size_t>> alike(const std::array<Chars, 12> &texts) 
 }
 
 // For months whose texts begin alike: the characters that tell them apart
-// (the fewest, up to three, after the beginning they share), behind as much
-// of that shared beginning as fits in three. False when no three do.
+// from each other and from the other months (the fewest, up to three, after
+// the beginning they share, with as few of the shared characters just before
+// them as it takes), behind as much of that shared beginning as fits in
+// three. False when no three do.
 bool told_apart(const std::vector<std::size_t> &group, const std::array<Chars, 12> &source,
                 std::array<Chars, 12> &texts) {
     std::size_t shared = source[group[0]].size();
@@ -186,15 +188,21 @@ bool told_apart(const std::vector<std::size_t> &group, const std::array<Chars, 1
         while (p < a.size() && p < b.size() && a[p] == b[p]) ++p;
         shared = std::min(shared, p);
     }
-    for (std::size_t k = 1; k <= 3; ++k) {
+    // (telling characters, shared characters before them), fewest first.
+    constexpr std::pair<std::size_t, std::size_t> kTries[] = {{1, 0}, {1, 1}, {2, 0}, {1, 2}, {2, 1}, {3, 0}};
+    for (const auto &[k, extra] : kTries) {
+        if (extra > shared) continue;
         std::set<Chars> seen;
+        // The texts of the months outside the group are taken already.
+        for (std::size_t m = 0; m < 12; ++m)
+            if (std::find(group.begin(), group.end(), m) == group.end()) seen.insert(fold_chars(texts[m]));
         std::map<std::size_t, Chars> made;
         for (std::size_t m : group) {
             const Chars &s = source[m];
-            const std::size_t rest = std::min(k, s.size() - shared);
-            Chars text(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(std::min(3 - rest, shared)));
-            text.insert(text.end(), s.begin() + static_cast<std::ptrdiff_t>(shared),
-                        s.begin() + static_cast<std::ptrdiff_t>(shared + rest));
+            const std::size_t from = shared - extra, to = shared + std::min(k, s.size() - shared);
+            const std::size_t head = std::min(from, 3 - (to - from));
+            Chars text(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(head));
+            text.insert(text.end(), s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to));
             while (text.size() < 3) text.push_back(' ');
             if (!seen.insert(fold_chars(text)).second) break;
             made[m] = text;
@@ -227,11 +235,19 @@ std::array<Chars, 12> month_texts(const icu::DateFormatSymbols &symbols, const i
     const auto standalone = months(symbols, Symbols::STANDALONE, Symbols::ABBREVIATED, name, "month abbreviations");
     const auto wide = months(symbols, Symbols::FORMAT, Symbols::WIDE, name, "month names");
     std::array<Chars, 12> source, texts, stand, full;
+    // The rule reads every kind of blank as a blank: two names that differ
+    // only in a no-break space are not told apart by it.
+    const auto blanks_as_blanks = [](Chars text) {
+        for (UChar32 &c : text)
+            if (u_isUWhiteSpace(c)) c = ' ';
+        return text;
+    };
     for (std::size_t m = 0; m < 12; ++m) {
         source[m] = abbreviation(format[m], locale);
         texts[m] = three(source[m]);
+        source[m] = blanks_as_blanks(source[m]);
         stand[m] = three(abbreviation(standalone[m], locale));
-        full[m] = abbreviation(wide[m], locale);
+        full[m] = blanks_as_blanks(abbreviation(wide[m], locale));
     }
     const auto groups = alike(texts);
     if (groups.empty()) return texts;
