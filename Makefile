@@ -23,6 +23,10 @@ OPTIONAL_PACKAGES := miller
 # drift in the machine's speed touches every benchmark alike.
 BENCH_REPS ?= 5
 BENCH_MIN_TIME ?= 0.1
+# Each benchmark's tables go into this document between its marker lines
+# (bench/splice_doc.py); empty leaves it alone.
+PERF_DOC ?= docs/performance.md
+SPLICE = $(if $(PERF_DOC),python3 bench/splice_doc.py $(PERF_DOC),@true)
 
 .PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python bench-parse fuzz clean
 
@@ -155,7 +159,7 @@ fuzz: deps
 	done
 
 # Every routine at its default and widest width, its floor and the peers, in
-# one run; then the tables (build/bench/report.md) and the plot (.svg).
+# one run; then the tables (build/bench/report.md, and in $(PERF_DOC)) and the plot.
 bench: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) -S . -B $(BUILD) -DCALFMT_BENCH=ON > /dev/null
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -163,7 +167,8 @@ bench: deps $(BUILD)/CMakeCache.txt
 	  --benchmark_enable_random_interleaving=true --benchmark_min_time=$(BENCH_MIN_TIME) \
 	  --benchmark_out=$(BUILD)/bench/format_bench.json --benchmark_out_format=json
 	python3 bench/report.py $(BUILD)/bench/format_bench.json \
-	  --markdown $(BUILD)/bench/report.md --svg $(BUILD)/bench/cost_per_value.svg
+	  --markdown $(BUILD)/bench/report.md --svg $(if $(PERF_DOC),docs,$(BUILD)/bench)/cost_per_value.svg
+	$(SPLICE) format_bench $(BUILD)/bench/report.md
 
 # calfmt on 1 million dates (plain and as a CSV column) against GNU date -f and
 # gawk, and on a CSV with a header (plain and quoted) against Miller, outputs
@@ -173,6 +178,7 @@ BATCH_LARGE  ?= 10000000
 bench-batch: build
 	python3 bench/batch.py $(BUILD)/tools/calfmt $(BUILD)/bench/batch --values $(BATCH_VALUES) \
 	  --large $(BATCH_LARGE) --markdown $(BUILD)/bench/batch.md
+	$(SPLICE) batch $(BUILD)/bench/batch.md
 
 # calfmt.format on 1 and 10 million values against pandas' .dt.strftime, a
 # strftime loop and numpy's datetime_as_string, outputs compared first; time
@@ -183,6 +189,7 @@ bench-python: build
 	@mkdir -p $(BUILD)/bench
 	$$(sed -n 's/^CALFMT_PYTHON_USED:INTERNAL=//p' $(BUILD)/CMakeCache.txt) bench/python_bench.py $(BUILD)/python \
 	  --values $(BATCH_VALUES) --large $(BATCH_LARGE) --threads $(PYTHON_THREADS) --markdown $(BUILD)/bench/python.md
+	$(SPLICE) python $(BUILD)/bench/python.md
 
 # Reading texts back: the parser per text against the render and against
 # strptime + timegm and date::parse (build/bench/parse_bench.json), then
@@ -198,6 +205,7 @@ bench-parse: deps $(BUILD)/CMakeCache.txt
 	$$(sed -n 's/^CALFMT_PYTHON_USED:INTERNAL=//p' $(BUILD)/CMakeCache.txt) bench/parse_batch.py $(BUILD)/python \
 	  $(BUILD)/tools/calfmt $(BUILD)/bench/parse --values $(BATCH_VALUES) --threads $(PYTHON_THREADS) \
 	  --markdown $(BUILD)/bench/parse_batch.md
+	$(SPLICE) parse_batch $(BUILD)/bench/parse_batch.md
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain

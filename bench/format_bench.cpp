@@ -15,7 +15,7 @@
 // hands over no routine, or a routine that answers out-of-range for a date in
 // range, stops the run with an error before anything is measured. The
 // floor's host calls are the ones the kernel records for one call of the
-// routine. bench/report.py turns a JSON run into the README's table and plot.
+// routine. bench/report.py turns a JSON run into the tables and plot of docs/performance.md.
 #include <benchmark/benchmark.h>
 #include <calfmt/calfmt.h>
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Turns a format_bench JSON run into the README's Performance tables and plot.
+"""Turns a format_bench JSON run into the tables and plot of docs/performance.md.
 
     report.py RUN.json [--markdown OUT.md] [--svg OUT.svg]
 
