@@ -49,10 +49,22 @@ public:
     // field beyond ASCII goes through it.
     std::size_t to_utf8(const char *src, std::size_t n, char *dst) const {
         char *out = dst;
-        for (std::size_t i = 0; i < n; ++i) {
+        std::size_t i = 0;
+        while (i < n) {
             const auto c = static_cast<unsigned char>(src[i]);
             if (c < 0x80) {
-                *out++ = static_cast<char>(c);
+                // Eight ASCII bytes at once where they follow (blanks, digits):
+                // with eight or more to go there is room, as every byte of the
+                // source has at least one of the destination.
+                uint64_t word;
+                if (i + 8 <= n && (std::memcpy(&word, src + i, 8), (word & 0x8080808080808080u) == 0)) {
+                    std::memcpy(out, &word, 8);
+                    out += 8;
+                    i += 8;
+                } else {
+                    *out++ = static_cast<char>(c);
+                    ++i;
+                }
                 continue;
             }
             // Two to four bytes, each stored alone: nothing past the character is written.
@@ -65,6 +77,7 @@ public:
                 if (length > 3) out[3] = static_cast<char>(packed >> 24);
             }
             out += length;
+            ++i;
         }
         return static_cast<std::size_t>(out - dst);
     }
