@@ -180,6 +180,39 @@ TEST(CliLocale, TextsBeyondTheWidestFieldAreNamedOnce) {
 }
 
 // calfmt copied where no plugin lies beside it or in an install tree.
+// Names of every script, widths in characters, read back as typed in
+// either case; the locale names ICU reads as one of its locales are taken
+// and said, the others refused; a text that is not UTF-8 is said to be so.
+TEST(CliLocale, EveryScriptAndEveryWayToNameALocale) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *out;
+        int status;
+        const char *err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {{"--locale", "ru_RU", "-f", "DTWKDATX", "2024-03-07"}, "         \u0447\u0435\u0442\u0432\u0435\u0440\u0433, 7 "
+         "\u043c\u0430\u0440\u0442\u0430 2024\n", 0, ""},
+        {{"--locale", "ja_JP", "-f", "33", "2024-03-07"}, "  \u6728\u66dc\u65e5, 3\u6708 7, 2024\n", 0, ""},
+        {{"--locale", "ru_RU", "-f", "33", "--parse", "        \u0427\u0415\u0422\u0412\u0415\u0420\u0413, \u041c\u0410\u0420\u0422\u0410 7, 2024"},
+         "2024-03-07\n", 0, ""},
+        {{"--locale", "ca_ES", "-f", "36", "--parse", "     DE MAR\u00c7 7, 2024"}, "2024-03-07\n", 0, ""},
+        {{"--locale", "ja_JP", "-f", "1", "--missing", "\u2014", "."}, "          \u2014\n", 0, ""},
+        {{"--locale", "FR_fr", "-f", "1", "2024-06-05"}, "05-JUN-2024\n", 0, "is read as ICU's fr_FR"},
+        {{"--locale", "de_XX", "-f", "1", "1"}, "", 2, "the nearest it has is de"},
+        {{"--locale", "de_DE@@!!", "-f", "1", "1"}, "", 2, "ICU reads it as de_DE_"},
+        {{"--locale", "C", "-f", "1", "1"}, "", 2, "names no language"},
+        {{"--locale", "jgo", "-f", "1", "1"}, "", 2, "no rule tells them apart"},
+        {{"--locale", "ru_RU", "-f", "1", "--parse", "07-\xd0-2024"}, "**********\n", 1, "not UTF-8"},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = calfmt(c.args);
+        EXPECT_EQ(r.out, c.out) << describe(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.status, c.status) << describe(c.args) << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << describe(c.args) << "\n" << r.err;
+    }
+}
+
 TEST(CliLocale, WithoutTheIcuPluginLocaleIsAnErrorThatSaysWhereCalfmtLooked) {
     const fs::path dir = fs::temp_directory_path() / ("calfmt_no_icu_" + std::to_string(getpid()));
     fs::create_directories(dir / "bin");

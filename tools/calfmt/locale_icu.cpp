@@ -75,8 +75,8 @@ icu::Locale resolve(const std::string &name, std::string &used) {
     const std::string plain = lower(name.substr(0, name.find_first_of(".@")));
     if (plain == "c" || plain == "posix")
         throw std::runtime_error("locale \"" + name + "\" is the C library's plain locale and names no language: "
-                                 "leave --locale out for calfmt's built-in English names, or name an ICU locale "
-                                 "(en_US, de_DE, ...)");
+                                 "without a locale calfmt shows its built-in English names; or name an ICU "
+                                 "locale (en_US, de_DE, ...)");
     const icu::Locale locale = icu::Locale::createCanonical(name.c_str());
     if (name.empty() || locale.isBogus() || !known_language(locale.getLanguage()))
         throw std::runtime_error("unknown locale \"" + name + "\": ICU has no locale of that language");
