@@ -58,9 +58,9 @@ Tokens tokens_of(std::string_view text, const NameIndex &names) {
             ++at;
             continue;
         }
-        const bool digits = scan::is_digit(text[at]);
+        const bool digits = is_digit(text[at]);
         std::size_t end = at + name;
-        while (name == 0 && end < text.size() && text[end] != ' ' && text[end] != ',' && scan::is_digit(text[end]) == digits) ++end;
+        while (name == 0 && end < text.size() && text[end] != ' ' && text[end] != ',' && is_digit(text[end]) == digits) ++end;
         if (tokens.count == Tokens::kMost) {
             tokens.too_many = true;
             return tokens;
@@ -71,7 +71,7 @@ Tokens tokens_of(std::string_view text, const NameIndex &names) {
     return tokens;
 }
 
-bool is_number(std::string_view token) { return !token.empty() && scan::is_digit(token[0]); }
+bool is_number(std::string_view token) { return !token.empty() && is_digit(token[0]); }
 
 // What the parts of a date may stand for. A part the field's end cut
 // stands for every value it begins; a part it dropped, for every value.
