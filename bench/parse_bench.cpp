@@ -81,7 +81,7 @@ Subject prepare(Formatter &formatter, const FormatInfo &format, int32_t width) {
     const calfmt_routine routine = formatter.routine(format, why);
     parse::Settings settings;
     settings.width = width;
-    Subject s{&format, width, FieldWriter(routine, width, false), cli::make_parser(formatter, format, settings), {}, {}};
+    Subject s{&format, width, FieldWriter(routine, width, nullptr), cli::make_parser(formatter, format, settings), {}, {}};
     std::vector<char> field(static_cast<std::size_t>(width));
     int unread = 0;
     for (double day : days()) {

@@ -385,8 +385,10 @@ void fuzz_batch(FuzzedDataProvider &in) {
     const std::size_t format = in.ConsumeIntegralInRange<std::size_t>(0, b.routines.size() - 1);
     const int32_t width = in.ConsumeIntegralInRange<int32_t>(0, 40);
     const bool validate = in.ConsumeBool();
-    const bool utf8 = in.ConsumeBool();
-    Renderer renderer(b.routines[format], width, in.ConsumeIntegralInRange<int32_t>(0, 9), validate, utf8);
+    // Fields in a code of three-byte characters, or bytes as they are.
+    static const host::CharCode wide = host::CharCode::for_texts({"\u65e5\u6708\u706b"}, {});
+    const host::CharCode *code = in.ConsumeBool() ? &wide : nullptr;
+    Renderer renderer(b.routines[format], width, in.ConsumeIntegralInRange<int32_t>(0, 9), validate, code);
     renderer.set_trim(in.ConsumeBool());
 
     BatchOptions o;

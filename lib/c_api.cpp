@@ -66,7 +66,7 @@ calfmt_error calfmt_formatter::writer(int format, int32_t width, FieldWriter &ou
     if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
     if (width == 0) width = entry.default_width;
     if (const calfmt_error e = check_width(info, width); e != CALFMT_OK) return e;
-    out = FieldWriter(entry.routine, width, formatter->utf8(), entry.checks[static_cast<std::size_t>(width)]);
+    out = FieldWriter(entry.routine, width, formatter->code(), entry.checks[static_cast<std::size_t>(width)]);
     return CALFMT_OK;
 }
 
@@ -185,14 +185,19 @@ CALFMT_EXPORT calfmt_error calfmt_format_info_of(const calfmt_formatter *formatt
 CALFMT_EXPORT size_t calfmt_field_bytes(const calfmt_formatter *formatter, int32_t width) {
     if (formatter == nullptr || width <= 0) return 0;
     const auto w = static_cast<size_t>(width);
-    return formatter->formatter->utf8() ? 2 * w : w;
+    const calfmt::host::CharCode *code = formatter->formatter->code();
+    return code != nullptr ? code->max_char_bytes() * w : w;
+}
+
+CALFMT_EXPORT const char *calfmt_locale_used(const calfmt_formatter *formatter) {
+    return formatter == nullptr ? "" : formatter->formatter->names().locale().c_str();
 }
 
 CALFMT_EXPORT calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_t width, double value,
                                          char *out, size_t out_size, size_t *length, uint32_t *status) {
     if (formatter == nullptr || out == nullptr || length == nullptr || status == nullptr)
         return fail(CALFMT_E_ARGUMENT, "calfmt_render: a NULL argument");
-    FieldWriter writer(nullptr, 0, false);
+    FieldWriter writer(nullptr, 0, nullptr);
     if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
     if (out_size < writer.field_bytes())
         return fail(CALFMT_E_ARGUMENT, "calfmt_render: out_size " + std::to_string(out_size) + " is below the " +
@@ -229,7 +234,7 @@ CALFMT_EXPORT calfmt_error calfmt_render_column(const calfmt_formatter *formatte
     if (failed != nullptr) *failed = 0;
     if (formatter == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: formatter is NULL");
     if (threads < 0) return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: threads is " + std::to_string(threads));
-    FieldWriter writer(nullptr, 0, false);
+    FieldWriter writer(nullptr, 0, nullptr);
     if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
     if (stride < writer.field_bytes())
         return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: stride " + std::to_string(stride) + " is below the " +

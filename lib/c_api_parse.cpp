@@ -28,7 +28,8 @@ static_assert(CALFMT_PARSE_OK == int(parse::Status::ok) && CALFMT_PARSE_MISSING 
               CALFMT_PARSE_EMPTY == int(parse::Status::empty) && CALFMT_PARSE_TOO_LONG == int(parse::Status::too_long) &&
               CALFMT_PARSE_MALFORMED == int(parse::Status::malformed) &&
               CALFMT_PARSE_NO_SUCH_DAY == int(parse::Status::no_such_day) &&
-              CALFMT_PARSE_AMBIGUOUS == int(parse::Status::ambiguous) && CALFMT_PARSE_NO_DAY == int(parse::Status::no_day),
+              CALFMT_PARSE_AMBIGUOUS == int(parse::Status::ambiguous) && CALFMT_PARSE_NO_DAY == int(parse::Status::no_day) &&
+                  CALFMT_PARSE_NOT_UTF8 == int(parse::Status::not_utf8),
               "the C API numbers the parser's statuses as it does");
 static_assert(CALFMT_KIND_DAY == int(parse::Kind::day) && CALFMT_KIND_MONTH == int(parse::Kind::month) &&
               CALFMT_KIND_QUARTER == int(parse::Kind::quarter) && CALFMT_KIND_YEAR == int(parse::Kind::year) &&
@@ -99,7 +100,7 @@ private:
             settings.default_width = owner.entries[static_cast<std::size_t>(key.format)].default_width;
             settings.pivot = key.pivot;
             settings.lenient = key.lenient;
-            settings.utf8 = true;
+            settings.utf8 = true;  // read into the formatter's code (make_parser)
             settings.missing = prepared->missing;
             prepared->parser = cli::make_parser(*owner.formatter, format, settings);
             Key stored = key;
@@ -206,7 +207,7 @@ calfmt_formatter::~calfmt_formatter() = default;
 
 CALFMT_EXPORT const char *calfmt_parse_status_name(uint32_t status) {
     // An unknown status gets a name too, as calfmt_error_name gives one.
-    return status <= CALFMT_PARSE_NO_DAY ? parse::status_text(static_cast<parse::Status>(status)) : "unknown status";
+    return status <= CALFMT_PARSE_NOT_UTF8 ? parse::status_text(static_cast<parse::Status>(status)) : "unknown status";
 }
 
 CALFMT_EXPORT const char *calfmt_parse_kind_name(uint32_t kind) {

@@ -61,8 +61,10 @@ public:
     // changes, and any number of threads may render and ask at once.
     void prepare_all();
 
-    // Fields are widened from Latin-1 to UTF-8 on the way out.
+    // Fields are turned from the locale's code into UTF-8 on the way out.
     bool utf8() const { return names_.utf8(); }
+    // The code, where fields need turning (else null: bytes as they are).
+    const host::CharCode *code() const { return names_.utf8() ? &names_.code() : nullptr; }
     const std::string &module_dir() const { return dir_; }
     const LocaleNames &names() const { return names_; }
 

@@ -11,6 +11,7 @@ parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse:
     const calfmt_routine routine = formatter.routine(format, why);
     if (routine == nullptr) throw FormatterError(CALFMT_E_MODULE, why);
     if (settings.default_width == 0) settings.default_width = formatter.default_width(format);
+    settings.code = &formatter.names().code();
     return parse::Parser(format, formatter.names().texts_for(format), parse::routine_render(routine), settings);
 }
 

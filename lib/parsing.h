@@ -8,8 +8,9 @@
 namespace calfmt::cli {
 
 // The format's parser: it renders through the formatter's routine for the
-// format (Latin-1, the request validated, a field with asterisks refused)
-// and reads with the names the format shows. `settings.default_width` of 0
+// format (in the locale's code, the request validated, a field with
+// asterisks refused) and reads with the names the format shows, matched by
+// the code's case classes; UTF-8 texts (settings.utf8) are read into the code. `settings.default_width` of 0
 // takes the formatter's default width in its names. The value the render
 // takes is in the format's unit: seconds for the timestamp formats. Throws
 // FormatterError when the format has no routine, std::invalid_argument for a

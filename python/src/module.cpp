@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formatter.h"
 #include "object_column.h"
@@ -56,8 +57,34 @@ void check_source(const py::array &values, Source::Kind kind) {
         throw std::invalid_argument("render takes a contiguous, aligned, native 1-D array of its source kind");
 }
 
+// The bytes of a UTF-8 field's first `chars` characters (the rest of the
+// field is blanks to its stride).
+size_t utf8_prefix(const char *field, size_t bytes, size_t chars) {
+    size_t n = 0;
+    for (size_t seen = 0; n < bytes; ++n) {
+        if ((static_cast<unsigned char>(field[n]) & 0xC0) != 0x80 && seen++ == chars) break;
+    }
+    return n;
+}
+
+// `n` fields of `stride` bytes, each `chars` characters of UTF-8, as an 'S'
+// array as wide as the longest field, each zero-filled after its bytes.
+py::array utf8_fields(const std::vector<char> &fields, size_t n, size_t stride, size_t chars) {
+    std::vector<size_t> lengths(n);
+    size_t longest = 1;
+    for (size_t i = 0; i < n; ++i) longest = std::max(longest, lengths[i] = utf8_prefix(&fields[i * stride], stride, chars));
+    py::array out(py::dtype("S" + std::to_string(longest)), static_cast<py::ssize_t>(n));
+    char *to = static_cast<char *>(out.mutable_data());
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(to + i * longest, &fields[i * stride], lengths[i]);
+        std::memset(to + i * longest + lengths[i], 0, longest - lengths[i]);
+    }
+    return out;
+}
+
 // Renders `values` (a 1-D array of the source kind) into a new array: 'S'
-// fields of field_bytes(width) bytes, 'U' fields of width characters or 'O'
+// fields of field_bytes(width) bytes where the names are ASCII, else of the
+// UTF-8 bytes of each field's characters, 'U' fields of width characters or 'O'
 // str objects. Returns (array, failed mask or None, failed count, first
 // failed index, its status).
 py::tuple render_values(const Formatter &formatter, int format, int32_t width, const py::array &values,
@@ -100,6 +127,18 @@ py::tuple render_values(const Formatter &formatter, int format, int32_t width, c
     if (output == "O") {
         out = render_object_column(job, outcome);
         return py::make_tuple(out, mask, outcome.failed, outcome.first_index, outcome.first_status);
+    }
+    if (output == "S" && job.stride > static_cast<size_t>(width)) {
+        // Characters beyond ASCII: each field as the UTF-8 bytes of its
+        // characters (the str result's), in a dtype as wide as the longest.
+        std::vector<char> fields(job.source.size * job.stride);
+        job.out = fields.data();
+        {
+            py::gil_scoped_release unlocked;
+            outcome = render(job);
+        }
+        return py::make_tuple(utf8_fields(fields, job.source.size, job.stride, static_cast<size_t>(width)), mask,
+                              outcome.failed, outcome.first_index, outcome.first_status);
     }
     if (output == "S") {
         out = py::array(py::dtype("S" + std::to_string(job.stride)), size);

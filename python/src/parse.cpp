@@ -17,7 +17,7 @@ constexpr int64_t kNaT = std::numeric_limits<int64_t>::min();
 constexpr double kDaysFrom1960To1970 = 3653;
 
 // A text that can be no date in any format: a lone surrogate in a str has no
-// UTF-8 form, so it is read as this (not UTF-8 either: malformed).
+// UTF-8 form, so it is read as this (not UTF-8 either).
 constexpr char kUnencodable[] = "\xff";
 
 bool fails(uint8_t status) { return status != CALFMT_PARSE_OK && status != CALFMT_PARSE_MISSING; }

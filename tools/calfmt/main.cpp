@@ -238,6 +238,10 @@ int run(const Options &o) {
         std::fprintf(stderr, "calfmt: %s\n", e.what());
         return 1;
     }
+    // Another spelling of an ICU locale is taken as that locale, and said.
+    if (!o.locale.empty() && formatter->names().locale() != o.locale)
+        std::fprintf(stderr, "calfmt: locale \"%s\" is read as ICU's %s\n", o.locale.c_str(),
+                     formatter->names().locale().c_str());
     const View view{*formatter};
     std::optional<OutputFile> output;
     if (o.parse) {
@@ -273,7 +277,7 @@ int run(const Options &o) {
         std::fprintf(stderr, "calfmt: %s: %s\n", std::string(format.name).c_str(), why.c_str());
         return 1;
     }
-    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->utf8(), &format);
+    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->code(), &format);
     renderer.set_trim(o.trim);
     const bool batch = batch_options(o);
     if (classify_operands(o.operands, batch, kind, format.unit) == Operands::values) {

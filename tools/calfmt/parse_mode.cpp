@@ -104,7 +104,7 @@ int run_parse(const Options &o, Formatter &formatter, const FormatInfo &format, 
         return 1;
     }
     Renderer renderer(routine, again != nullptr ? again_width : formatter.default_width(format), o.decimals, true,
-                      formatter.utf8());
+                      formatter.code());
     renderer.set_trim(o.trim);
 
     parse::Settings settings;
