@@ -17,12 +17,12 @@ using calfmt::capi::check_width;
 using calfmt::capi::fail;
 using calfmt::capi::guarded;
 using calfmt::capi::kFormatCount;
-using calfmt::cli::FieldWriter;
-using calfmt::cli::FormatInfo;
-using calfmt::cli::Formatter;
-using calfmt::cli::FormatterSettings;
+using calfmt::lib::FieldWriter;
+using calfmt::lib::FormatInfo;
+using calfmt::lib::Formatter;
+using calfmt::lib::FormatterSettings;
 
-static_assert(calfmt::cli::kDoesNotFit == CALFMT_DOES_NOT_FIT, "calfmt and the C API name one outcome alike");
+static_assert(calfmt::lib::kDoesNotFit == CALFMT_DOES_NOT_FIT, "calfmt and the C API name one outcome alike");
 
 namespace calfmt::capi {
 
@@ -140,9 +140,9 @@ CALFMT_EXPORT calfmt_error calfmt_read_value(const char *text, size_t size, calf
     const calfmt::host::ValueUnit in = unit == CALFMT_SECONDS ? calfmt::host::ValueUnit::seconds
                                                               : calfmt::host::ValueUnit::days;
     double read;
-    if (!calfmt::cli::parse_value(view, calfmt::cli::InputKind::automatic, in, read))
-        return fail(CALFMT_E_ARGUMENT, "calfmt_read_value: " + std::string(calfmt::cli::expected_value(
-                                                                    calfmt::cli::InputKind::automatic)));
+    if (!calfmt::lib::parse_value(view, calfmt::lib::InputKind::automatic, in, read))
+        return fail(CALFMT_E_ARGUMENT, "calfmt_read_value: " + std::string(calfmt::lib::expected_value(
+                                                                    calfmt::lib::InputKind::automatic)));
     *value = read;
     return CALFMT_OK;
 }
@@ -151,7 +151,7 @@ CALFMT_EXPORT calfmt_error calfmt_find_format(const calfmt_formatter *formatter,
     if (formatter == nullptr || text == nullptr || id == nullptr)
         return fail(CALFMT_E_ARGUMENT, "calfmt_find_format: a NULL argument");
     return guarded([&] {
-        const FormatInfo *format = calfmt::cli::find_format(text);
+        const FormatInfo *format = calfmt::lib::find_format(text);
         if (format == nullptr)
             return fail(CALFMT_E_FORMAT, "no format \"" + std::string(text) +
                                              "\" (a slot 1..64, a routine name, DTWKDATX or DTDATE)");

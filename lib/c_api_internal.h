@@ -22,10 +22,10 @@
 
 namespace calfmt::capi {
 
-using cli::FieldWriter;
-using cli::FormatInfo;
-using cli::Formatter;
-using cli::FormatterError;
+using lib::FieldWriter;
+using lib::FormatInfo;
+using lib::Formatter;
+using lib::FormatterError;
 
 inline constexpr int kFormatCount = static_cast<int>(std::size(host::kFormats));
 
@@ -107,7 +107,7 @@ struct calfmt_formatter {
     calfmt_formatter();
     ~calfmt_formatter();
 
-    std::unique_ptr<calfmt::cli::Formatter> formatter;
+    std::unique_ptr<calfmt::lib::Formatter> formatter;
     std::array<calfmt::capi::Entry, calfmt::capi::kFormatCount> entries;
     std::string missing = ".";  // what a missing value shows, and so the text read back as one
     std::unique_ptr<calfmt::capi::ParserCache> parsers;

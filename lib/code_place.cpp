@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 const CodePlace &code_place() {
     static const CodePlace place = [] {
@@ -25,4 +25,4 @@ const CodePlace &code_place() {
     return place;
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 struct CodePlace {
     std::filesystem::path dir;  // empty when it cannot be told
@@ -21,4 +21,4 @@ struct CodePlace {
 
 const CodePlace &code_place();
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -11,7 +11,7 @@
 #include "icu_names.h"
 #include "renderer.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 class FieldWriter {
 public:
@@ -47,4 +47,4 @@ private:
     calfmt_request request_;
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,4 +116,4 @@ calfmt_routine Modules::routine(const FormatInfo &format, std::string &why) {
     return b.routines[index];
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -15,7 +15,7 @@
 #include "loader.h"
 #include "module_copies.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 using host::FormatInfo;
 
@@ -56,4 +56,4 @@ private:
     std::map<std::string, Bound, std::less<>> modules_;
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 Formatter::Formatter(const FormatterSettings &settings) : warn_(settings.warn) {
     std::string looked;
@@ -64,4 +64,4 @@ void Formatter::prepare_all() {
     for (const FormatInfo &format : host::kFormats) (void)default_width(format);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -22,7 +22,7 @@
 #include "host_pool.h"
 #include "names.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // A failure with the C API's code for it.
 struct FormatterError : std::runtime_error {
@@ -80,4 +80,4 @@ private:
     std::unique_ptr<Bound> standalone_;  // slots 10 and 27, when their names differ
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

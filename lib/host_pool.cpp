@@ -10,7 +10,7 @@
 
 #include "calendar.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 std::array<std::atomic<host::Host *>, kHostPool> g_hosts{};
@@ -66,4 +66,4 @@ PooledHost::~PooledHost() {
     g_taken[entry_].store(false, std::memory_order_release);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,4 +85,4 @@ std::size_t latin1_to_utf8(const char *src, std::size_t n, char *dst) {
     return static_cast<std::size_t>(out - dst);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

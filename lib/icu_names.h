@@ -10,7 +10,7 @@
 
 #include "locale_texts.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // An ICU locale's names in two sets: the forms used inside a date, and the
 // stand-alone forms a month or weekday name shown on its own takes.
@@ -39,4 +39,4 @@ bool is_ascii(const host::LocaleTexts &texts);
 // returns the bytes written.
 std::size_t latin1_to_utf8(const char *src, std::size_t n, char *dst);
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 std::mutex g_mutex;
@@ -96,4 +96,4 @@ ModuleCopy::~ModuleCopy() {
     if (--g_users[key_] == 0) g_users.erase(key_);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

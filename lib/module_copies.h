@@ -11,7 +11,7 @@
 
 #include "loader.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 class ModuleCopy {
 public:
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<host::Module> module_;  // closed before the memory file
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -12,7 +12,7 @@
 #include "icu_names.h"
 #include "renderer.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 // What a date's text holds that the names can lengthen: the weekday, the
@@ -260,4 +260,4 @@ void LocaleNames::warn_collisions(const FormatInfo &format, host::Host &kernel, 
     kernel.set_locale(texts_for(format));
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

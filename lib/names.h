@@ -12,7 +12,7 @@
 #include "host.h"
 #include "locale_texts.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // What the names have to say about a format (a text cut at every width, two
 // names that show alike), for the caller to pass on; null: nothing is said.
@@ -71,4 +71,4 @@ private:
     std::set<const FormatInfo *> checked_;         // formats checked for shared forms
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -4,7 +4,7 @@
 
 #include "routine_render.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse::Settings settings) {
     std::string why;
@@ -14,4 +14,4 @@ parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse:
     return parse::Parser(format, formatter.names().texts_for(format), parse::routine_render(routine), settings);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

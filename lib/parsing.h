@@ -5,7 +5,7 @@
 #include "formatter.h"
 #include "parse.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // The format's parser: it renders through the formatter's routine for the
 // format (Latin-1, the request validated, a field with asterisks refused)
@@ -16,4 +16,4 @@ namespace calfmt::cli {
 // width outside the format's.
 parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse::Settings settings);
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -1,15 +1,11 @@
 #include "renderer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 
 #include "icu_names.h"
 #include "statuses.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 Renderer::Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out)
     : routine_(routine), width_(width), field_bytes_(static_cast<std::size_t>(std::clamp(width, 0, kMaxWidth))),
@@ -57,27 +53,4 @@ std::string outcome_text(calfmt_status status, int32_t width) {
     return status_name(status);
 }
 
-namespace {
-std::atomic<int> g_output_error{0};
-}  // namespace
-
-int output_error() { return g_output_error.load(std::memory_order_relaxed); }
-
-bool write_all(int fd, const char *p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t written = ::write(fd, p, n);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            if (fd == 1) {
-                int none = 0;
-                g_output_error.compare_exchange_strong(none, errno, std::memory_order_relaxed);
-            }
-            return false;
-        }
-        p += written;
-        n -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // calfmt's own outcome beside the routines' statuses: the routine said
 // ST_OK, but a part did not fit and the field holds asterisks.
@@ -209,11 +209,4 @@ std::string status_name(calfmt_status status);
 // kDoesNotFit "does not fit in N characters".
 std::string outcome_text(calfmt_status status, int32_t width);
 
-// Writes all of `n` bytes to `fd`; false on an error (errno set).
-bool write_all(int fd, const char *p, std::size_t n);
-
-// The errno of the first write_all to standard output that failed, or 0:
-// whoever wrote, calfmt then knows its output is incomplete.
-int output_error();
-
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

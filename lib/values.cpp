@@ -8,7 +8,7 @@
 #include "ascii.h"
 #include "civil.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 // `count` digits at `p` as a number; false if any is not a digit.
@@ -122,4 +122,4 @@ namespace {
 
 }  // namespace
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

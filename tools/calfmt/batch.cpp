@@ -18,6 +18,7 @@
 #include "options.h"
 #include "ordered_writer.h"
 #include "thread_ring.h"
+#include "write_all.h"
 
 namespace calfmt::cli {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "renderer.h"
 #include "values.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "renderer.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -19,6 +19,7 @@
 #endif
 
 #include "renderer.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -7,6 +7,7 @@
 
 #include "line_parser.h"
 #include "values.h"
+#include "libcalfmt_core.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

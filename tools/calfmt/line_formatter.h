@@ -16,6 +16,7 @@
 #include "csv_record.h"
 #include "field_splitter.h"
 #include "renderer.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

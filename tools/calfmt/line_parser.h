@@ -10,6 +10,7 @@
 
 #include "parse.h"
 #include "renderer.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -19,6 +19,7 @@
 #include "csv_record.h"
 #include "line_formatter.h"
 #include "renderer.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

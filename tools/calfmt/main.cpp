@@ -23,6 +23,8 @@
 #include "renderer.h"
 #include "tables.h"
 #include "values.h"
+#include "libcalfmt_core.h"
+#include "write_all.h"
 
 namespace calfmt::cli {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "values.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -1,4 +1,5 @@
 #include "ordered_writer.h"
+#include "write_all.h"
 
 #include <cerrno>
 #include <cstdio>

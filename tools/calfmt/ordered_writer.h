@@ -12,6 +12,7 @@
 #include "chunk.h"
 #include "error_report.h"
 #include "renderer.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -12,6 +12,8 @@
 #include "operands.h"
 #include "parsing.h"
 #include "renderer.h"
+#include "libcalfmt_core.h"
+#include "write_all.h"
 
 namespace calfmt::cli {
 namespace {

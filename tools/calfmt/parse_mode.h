@@ -9,6 +9,7 @@
 #include "formats.h"
 #include "formatter.h"
 #include "options.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

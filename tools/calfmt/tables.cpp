@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "renderer.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 namespace {

@@ -11,6 +11,7 @@
 #include "formats.h"
 #include "formatter.h"
 #include "values.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -6,6 +6,7 @@
 #include "line_reader.h"
 #include "ordered_writer.h"
 #include "renderer.h"
+#include "libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -12,7 +12,7 @@
 
 #include "locale_texts.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 std::string utf8(const icu::UnicodeString &text) {
@@ -93,7 +93,7 @@ void load_texts(const std::string &name, host::LocaleTexts &format, host::Locale
 }
 
 }  // namespace
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib
 
 // The plugin's one entry point; calfmt and the plugin are built together, so
 // the C++ types cross the boundary as they are (the name changes whenever
@@ -103,7 +103,7 @@ extern "C" [[gnu::visibility("default")]] bool calfmt_icu_names(const char *loca
                                                                  calfmt::host::LocaleTexts *standalone,
                                                                  std::string *error) {
     try {
-        calfmt::cli::load_texts(locale, *format, *standalone);
+        calfmt::lib::load_texts(locale, *format, *standalone);
         return true;
     } catch (const std::exception &e) {
         *error = e.what();
