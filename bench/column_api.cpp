@@ -1,4 +1,4 @@
-#include "column_api.h"
+#include "bench/column_api.h"
 
 #include <benchmark/benchmark.h>
 #include <calfmt/calfmt.h>

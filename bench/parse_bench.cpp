@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "field.h"
-#include "formatter.h"
-#include "parse.h"
-#include "parsing.h"
+#include "lib/field.h"
+#include "lib/formatter.h"
+#include "parse/parser.h"
+#include "lib/parsing.h"
 
 namespace calfmt::bench {
 namespace {

@@ -22,12 +22,12 @@
 #include <string_view>
 #include <tuple>
 
-#include "civil.h"
-#include "format_catalog.h"
-#include "formatter.h"  // libcalfmt's core (lib/)
-#include "parse.h"
-#include "parsing.h"
-#include "renderer.h"
+#include "core/civil.h"
+#include "core/format_catalog.h"
+#include "lib/formatter.h"  // libcalfmt's core (lib/)
+#include "parse/parser.h"
+#include "lib/parsing.h"
+#include "lib/renderer.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "values.h"
+#include "lib/values.h"
 
-#include "c_api_internal.h"
-#include "statuses.h"
+#include "lib/c_api_internal.h"
+#include "host/statuses.h"
 
 using calfmt::capi::check_format_id;
 using calfmt::capi::check_width;

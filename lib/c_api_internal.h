@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "field.h"
-#include "formatter.h"
+#include "lib/field.h"
+#include "lib/formatter.h"
 
 #define CALFMT_EXPORT extern "C" __attribute__((visibility("default")))
 

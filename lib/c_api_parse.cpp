@@ -14,9 +14,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "c_api_internal.h"
-#include "parse.h"
-#include "parsing.h"
+#include "lib/c_api_internal.h"
+#include "parse/parser.h"
+#include "lib/parsing.h"
 
 using calfmt::capi::fail;
 using calfmt::capi::guarded;

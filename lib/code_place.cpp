@@ -1,4 +1,4 @@
-#include "code_place.h"
+#include "lib/code_place.h"
 
 #include <sys/stat.h>
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "icu_names.h"
-#include "renderer.h"
+#include "lib/icu_names.h"
+#include "lib/renderer.h"
 
 namespace calfmt::lib {
 

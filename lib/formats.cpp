@@ -1,4 +1,4 @@
-#include "formats.h"
+#include "lib/formats.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "formatter.h"
+#include "lib/formatter.h"
 
 #include <new>
 

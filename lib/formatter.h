@@ -18,9 +18,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "formats.h"
-#include "host_pool.h"
-#include "names.h"
+#include "lib/formats.h"
+#include "lib/host_pool.h"
+#include "lib/names.h"
 
 namespace calfmt::lib {
 

@@ -1,4 +1,4 @@
-#include "host_pool.h"
+#include "lib/host_pool.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "calendar.h"
+#include "host/calendar.h"
 
 namespace calfmt::lib {
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <memory>
 
-#include "host.h"
+#include "host/host.h"
 
 namespace calfmt::lib {
 

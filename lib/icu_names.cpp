@@ -1,8 +1,8 @@
-#include "icu_names.h"
+#include "lib/icu_names.h"
 
-#include "loader.h"
-#include "module_check.h"
-#include "module_search.h"
+#include "host/loader.h"
+#include "host/module_check.h"
+#include "lib/module_search.h"
 
 #include <dlfcn.h>
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "locale_texts.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::lib {
 

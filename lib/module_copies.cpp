@@ -1,4 +1,4 @@
-#include "module_copies.h"
+#include "lib/module_copies.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

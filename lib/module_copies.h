@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "loader.h"
+#include "host/loader.h"
 
 namespace calfmt::lib {
 

@@ -1,10 +1,10 @@
-#include "module_search.h"
+#include "lib/module_search.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "code_place.h"
+#include "lib/code_place.h"
 
 namespace calfmt::lib {
 namespace {

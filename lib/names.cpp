@@ -1,6 +1,4 @@
-#include "names.h"
-
-#include <civil.h>
+#include "lib/names.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +7,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "icu_names.h"
-#include "renderer.h"
+#include "core/civil.h"
+#include "lib/icu_names.h"
+#include "lib/renderer.h"
 
 namespace calfmt::lib {
 namespace {

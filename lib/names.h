@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "formats.h"
-#include "host.h"
-#include "locale_texts.h"
+#include "lib/formats.h"
+#include "host/host.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::lib {
 

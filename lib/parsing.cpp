@@ -1,8 +1,8 @@
-#include "parsing.h"
+#include "lib/parsing.h"
 
 #include <string>
 
-#include "routine_render.h"
+#include "parse/routine_render.h"
 
 namespace calfmt::lib {
 

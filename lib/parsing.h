@@ -2,8 +2,8 @@
 // its names and its default width.
 #pragma once
 
-#include "formatter.h"
-#include "parse.h"
+#include "lib/formatter.h"
+#include "parse/parser.h"
 
 namespace calfmt::lib {
 

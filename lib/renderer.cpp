@@ -1,9 +1,9 @@
-#include "renderer.h"
+#include "lib/renderer.h"
 
 #include <algorithm>
 
-#include "icu_names.h"
-#include "statuses.h"
+#include "lib/icu_names.h"
+#include "host/statuses.h"
 
 namespace calfmt::lib {
 

@@ -1,12 +1,12 @@
-#include "values.h"
+#include "lib/values.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <limits>
 
-#include "ascii.h"
-#include "civil.h"
+#include "core/ascii.h"
+#include "core/civil.h"
 
 namespace calfmt::lib {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "civil.h"  // days_from_civil: the day number of an ISO date
-#include "format_catalog.h"
+#include "core/civil.h"  // days_from_civil: the day number of an ISO date
+#include "core/format_catalog.h"
 
 namespace calfmt::lib {
 

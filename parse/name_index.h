@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "locale_texts.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::parse {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "cli_support.h"
+#include "tests/cli_support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "civil.h"
-#include "parse_support.h"
-#include "reader.h"
+#include "core/civil.h"
+#include "tests/parse_support.h"
+#include "parse/reader.h"
 
 namespace calfmt::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "renderer.h"
-#include "libcalfmt_core.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

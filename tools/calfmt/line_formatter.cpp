@@ -1,13 +1,13 @@
-#include "line_formatter.h"
+#include "tools/calfmt/line_formatter.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "line_parser.h"
-#include "values.h"
-#include "libcalfmt_core.h"
+#include "tools/calfmt/line_parser.h"
+#include "lib/values.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,5 +1,5 @@
-#include "ordered_writer.h"
-#include "write_all.h"
+#include "tools/calfmt/ordered_writer.h"
+#include "tools/calfmt/write_all.h"
 
 #include <cerrno>
 #include <cstdio>

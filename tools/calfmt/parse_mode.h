@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "batch.h"
-#include "formats.h"
-#include "formatter.h"
-#include "options.h"
-#include "libcalfmt_core.h"
+#include "tools/calfmt/batch.h"
+#include "lib/formats.h"
+#include "lib/formatter.h"
+#include "tools/calfmt/options.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

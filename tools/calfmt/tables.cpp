@@ -1,11 +1,11 @@
-#include "tables.h"
+#include "tools/calfmt/tables.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "renderer.h"
-#include "libcalfmt_core.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "write_all.h"
+#include "tools/calfmt/write_all.h"
 
 #include <unistd.h>
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "format_catalog.h"
-#include "locale_texts.h"
+#include "core/format_catalog.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::parse {
 
