@@ -1,4 +1,4 @@
-#include "column_api.h"
+#include "bench/column_api.h"
 
 #include <benchmark/benchmark.h>
 #include <calfmt/calfmt.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "char_code.h"
+#include "host/char_code.h"
 
 namespace calfmt::bench {
 namespace {

@@ -30,14 +30,14 @@
 #include <string_view>
 #include <vector>
 
-#include "calfmt/batch.h"
-#include "formats.h"  // libcalfmt's core (lib/)
-#include "module_path.h"
-#include "renderer.h"
-#include "values.h"
-#include "format_catalog.h"
-#include "host_kernel.h"
-#include "loader.h"
+#include "tools/calfmt/batch.h"
+#include "lib/formats.h"  // libcalfmt's core (lib/)
+#include "testing/module_path.h"
+#include "lib/renderer.h"
+#include "lib/values.h"
+#include "core/format_catalog.h"
+#include "testing/host_kernel.h"
+#include "host/loader.h"
 
 namespace {
 

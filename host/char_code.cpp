@@ -1,4 +1,4 @@
-#include "char_code.h"
+#include "host/char_code.h"
 
 #include <algorithm>
 #include <map>

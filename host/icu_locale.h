@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "locale_texts.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::host {
 

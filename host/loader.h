@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "host.h"
-#include "module_check.h"
+#include "host/host.h"
+#include "host/module_check.h"
 
 namespace calfmt::host {
 

@@ -7,23 +7,23 @@
 #include <limits>
 #include <string>
 
-#include "values.h"
+#include "lib/values.h"
 
-#include "c_api_internal.h"
-#include "statuses.h"
+#include "lib/c_api_internal.h"
+#include "host/statuses.h"
 
 using calfmt::capi::check_format_id;
 using calfmt::capi::check_width;
 using calfmt::capi::fail;
 using calfmt::capi::guarded;
 using calfmt::capi::kFormatCount;
-using calfmt::cli::FieldWriter;
-using calfmt::cli::FormatInfo;
-using calfmt::cli::Formatter;
-using calfmt::cli::FormatterSettings;
+using calfmt::lib::FieldWriter;
+using calfmt::lib::FormatInfo;
+using calfmt::lib::Formatter;
+using calfmt::lib::FormatterSettings;
 
-static_assert(calfmt::cli::kDoesNotFit == CALFMT_DOES_NOT_FIT && calfmt::cli::kTextCut == CALFMT_TEXT_CUT &&
-                  calfmt::cli::kBeforeFirstEra == CALFMT_BEFORE_FIRST_ERA,
+static_assert(calfmt::lib::kDoesNotFit == CALFMT_DOES_NOT_FIT && calfmt::lib::kTextCut == CALFMT_TEXT_CUT &&
+                  calfmt::lib::kBeforeFirstEra == CALFMT_BEFORE_FIRST_ERA,
               "calfmt and the C API name its outcomes alike");
 
 namespace calfmt::capi {
@@ -96,7 +96,7 @@ CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_for
             entry.routine = f->formatter->routine(info, entry.why);
             entry.default_width = f->formatter->default_width(info);
             for (int32_t width = 0; width <= info.max_width; ++width)
-                entry.checks.push_back(calfmt::cli::field_checks(info, width));
+                entry.checks.push_back(calfmt::lib::field_checks(info, width));
         }
         *out = f.release();
         return CALFMT_OK;
@@ -128,7 +128,7 @@ CALFMT_EXPORT const char *calfmt_error_name(calfmt_error error) {
 CALFMT_EXPORT const char *calfmt_status_name(uint32_t status) {
     thread_local std::string name;
     try {
-        name = calfmt::cli::status_name(status);
+        name = calfmt::lib::status_name(status);
     } catch (...) {
         return "";
     }
@@ -144,9 +144,9 @@ CALFMT_EXPORT calfmt_error calfmt_read_value(const char *text, size_t size, calf
     const calfmt::host::ValueUnit in = unit == CALFMT_SECONDS ? calfmt::host::ValueUnit::seconds
                                                               : calfmt::host::ValueUnit::days;
     double read;
-    if (!calfmt::cli::parse_value(view, calfmt::cli::InputKind::automatic, in, read))
-        return fail(CALFMT_E_ARGUMENT, "calfmt_read_value: " + std::string(calfmt::cli::expected_value(
-                                                                    calfmt::cli::InputKind::automatic)));
+    if (!calfmt::lib::parse_value(view, calfmt::lib::InputKind::automatic, in, read))
+        return fail(CALFMT_E_ARGUMENT, "calfmt_read_value: " + std::string(calfmt::lib::expected_value(
+                                                                    calfmt::lib::InputKind::automatic)));
     *value = read;
     return CALFMT_OK;
 }
@@ -155,7 +155,7 @@ CALFMT_EXPORT calfmt_error calfmt_find_format(const calfmt_formatter *formatter,
     if (formatter == nullptr || text == nullptr || id == nullptr)
         return fail(CALFMT_E_ARGUMENT, "calfmt_find_format: a NULL argument");
     return guarded([&] {
-        const FormatInfo *format = calfmt::cli::find_format(text);
+        const FormatInfo *format = calfmt::lib::find_format(text);
         if (format == nullptr)
             return fail(CALFMT_E_FORMAT, "no format \"" + std::string(text) +
                                              "\" (a slot 1..64, a routine name, DTWKDATX or DTDATE)");

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "c_api_internal.h"
-#include "parse.h"
-#include "parsing.h"
+#include "lib/c_api_internal.h"
+#include "parse/parser.h"
+#include "lib/parsing.h"
 
 using calfmt::capi::fail;
 using calfmt::capi::guarded;
@@ -93,7 +93,7 @@ private:
             std::unique_lock lock(mutex_);
             if (parsers_.count(key) != 0) return CALFMT_OK;
             if (parsers_.size() >= kMaxParsers) parsers_.clear();
-            const cli::FormatInfo &format = host::kFormats[key.format];
+            const lib::FormatInfo &format = host::kFormats[key.format];
             auto prepared = std::unique_ptr<Prepared>(new Prepared{std::string(key.missing), std::nullopt});
             parse::Settings settings;
             settings.width = key.width;
@@ -102,7 +102,7 @@ private:
             settings.lenient = key.lenient;
             settings.utf8 = true;  // read into the formatter's code (make_parser)
             settings.missing = prepared->missing;
-            prepared->parser = cli::make_parser(*owner.formatter, format, settings);
+            prepared->parser = lib::make_parser(*owner.formatter, format, settings);
             Key stored = key;
             stored.missing = prepared->missing;
             parsers_.emplace(stored, std::move(prepared));
@@ -120,7 +120,7 @@ namespace {
 calfmt_error key_for(const calfmt_formatter &f, const char *caller, int format, int32_t width,
                      const calfmt_parse_settings *settings, Key &key) {
     if (const calfmt_error e = check_format_id(format); e != CALFMT_OK) return e;
-    const cli::FormatInfo &info = host::kFormats[format];
+    const lib::FormatInfo &info = host::kFormats[format];
     const Entry &entry = f.entries[static_cast<std::size_t>(format)];
     if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
     if (width != 0) {

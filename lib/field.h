@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "char_code.h"
-#include "renderer.h"
+#include "host/char_code.h"
+#include "lib/renderer.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 class FieldWriter {
 public:
@@ -52,4 +52,4 @@ private:
     calfmt_request request_;
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -1,8 +1,8 @@
-#include "formatter.h"
+#include "lib/formatter.h"
 
 #include <new>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 Formatter::Formatter(const FormatterSettings &settings) : warn_(settings.warn) {
     std::string looked;
@@ -66,4 +66,4 @@ void Formatter::prepare_all() {
     for (const FormatInfo &format : host::kFormats) (void)default_width(format);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -18,11 +18,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "formats.h"
-#include "host_pool.h"
-#include "names.h"
+#include "lib/formats.h"
+#include "lib/host_pool.h"
+#include "lib/names.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // A failure with the C API's code for it.
 struct FormatterError : std::runtime_error {
@@ -83,4 +83,4 @@ private:
     std::unique_ptr<Bound> standalone_;  // slots 10 and 27, when their names differ
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

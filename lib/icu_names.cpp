@@ -1,8 +1,8 @@
-#include "icu_names.h"
+#include "lib/icu_names.h"
 
-#include "loader.h"
-#include "module_check.h"
-#include "module_search.h"
+#include "host/loader.h"
+#include "host/module_check.h"
+#include "lib/module_search.h"
 
 #include <dlfcn.h>
 
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 using NamesFn = host::IcuLocaleFn;
@@ -59,4 +59,4 @@ host::IcuLocale icu_locale(const std::string &name, const std::string &plugin) {
     return locale;
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

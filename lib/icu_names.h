@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "icu_locale.h"
+#include "host/icu_locale.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // The ICU plugin (calfmt-icu.so) is not where calfmt looks, or does not
 // load; what() names the paths tried, or the file and what is wrong with it.
@@ -23,4 +23,4 @@ struct IcuUnavailable : std::runtime_error {
 // be told apart.
 host::IcuLocale icu_locale(const std::string &locale, const std::string &plugin = {});
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -1,4 +1,4 @@
-#include "module_copies.h"
+#include "lib/module_copies.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 // Never destroyed: a formatter may close after the process's statics are gone.
@@ -116,4 +116,4 @@ std::size_t ModuleCopy::copies_made() {
     return registry().copies_made;
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -1,6 +1,4 @@
-#include "names.h"
-
-#include <civil.h>
+#include "lib/names.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +7,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "icu_names.h"
-#include "renderer.h"
+#include "core/civil.h"
+#include "lib/icu_names.h"
+#include "lib/renderer.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 // What a date's text holds that the names can lengthen: the weekday, the
@@ -289,4 +288,4 @@ void LocaleNames::warn_collisions(const FormatInfo &format, host::Host &kernel, 
     kernel.set_locale(texts_for(format));
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

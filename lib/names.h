@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "char_code.h"
-#include "formats.h"
-#include "host.h"
-#include "locale_texts.h"
+#include "host/char_code.h"
+#include "lib/formats.h"
+#include "host/host.h"
+#include "host/locale_texts.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // What the names have to say about a format (a text cut at every width, two
 // names that show alike), for the caller to pass on; null: nothing is said.
@@ -88,4 +88,4 @@ private:
     std::set<const FormatInfo *> checked_;         // formats checked for shared forms
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

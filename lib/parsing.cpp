@@ -1,10 +1,10 @@
-#include "parsing.h"
+#include "lib/parsing.h"
 
 #include <string>
 
-#include "routine_render.h"
+#include "parse/routine_render.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse::Settings settings) {
     std::string why;
@@ -15,4 +15,4 @@ parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse:
     return parse::Parser(format, formatter.names().texts_for(format), parse::routine_render(routine), settings);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

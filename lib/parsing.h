@@ -2,10 +2,10 @@
 // its names and its default width.
 #pragma once
 
-#include "formatter.h"
-#include "parse.h"
+#include "lib/formatter.h"
+#include "parse/parser.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // The format's parser: it renders through the formatter's routine for the
 // format (in the locale's code, the request validated, a field with
@@ -17,4 +17,4 @@ namespace calfmt::cli {
 // width outside the format's.
 parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse::Settings settings);
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -1,15 +1,11 @@
-#include "renderer.h"
-
-#include <unistd.h>
+#include "lib/renderer.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 
-#include "civil.h"
-#include "statuses.h"
+#include "core/civil.h"
+#include "host/statuses.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 FieldChecks field_checks(const host::FormatInfo &format, int32_t width) {
     FieldChecks checks;
@@ -111,27 +107,4 @@ std::string outcome_text(calfmt_status status, int32_t width) {
     }
 }
 
-namespace {
-std::atomic<int> g_output_error{0};
-}  // namespace
-
-int output_error() { return g_output_error.load(std::memory_order_relaxed); }
-
-bool write_all(int fd, const char *p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t written = ::write(fd, p, n);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            if (fd == 1) {
-                int none = 0;
-                g_output_error.compare_exchange_strong(none, errno, std::memory_order_relaxed);
-            }
-            return false;
-        }
-        p += written;
-        n -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "char_code.h"
-#include "format_catalog.h"
+#include "host/char_code.h"
+#include "core/format_catalog.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // calfmt's own outcomes beside the routines' statuses, each for a field the
 // routine returned with ST_OK that does not show its value:
@@ -274,11 +274,4 @@ std::string status_name(calfmt_status status);
 // for calfmt's own what it means ("does not fit in N characters", ...).
 std::string outcome_text(calfmt_status status, int32_t width);
 
-// Writes all of `n` bytes to `fd`; false on an error (errno set).
-bool write_all(int fd, const char *p, std::size_t n);
-
-// The errno of the first write_all to standard output that failed, or 0:
-// whoever wrote, calfmt then knows its output is incomplete.
-int output_error();
-
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

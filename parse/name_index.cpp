@@ -1,4 +1,4 @@
-#include "name_index.h"
+#include "parse/name_index.h"
 
 #include <cstring>
 

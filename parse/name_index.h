@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "locale_texts.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::parse {
 

@@ -9,13 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "ascii.h"
-#include "calendar_range.h"
-#include "civil.h"
-#include "digits.h"  // days_in_month, day_of, core_of
-#include "fixed_layout.h"
-#include "parse.h"
-#include "reader.h"
+#include "core/ascii.h"
+#include "core/calendar_range.h"
+#include "core/civil.h"
+#include "parse/digits.h"  // days_in_month, day_of, core_of
+#include "parse/fixed_layout.h"
+#include "parse/parser.h"
+#include "parse/reader.h"
 
 namespace calfmt::parse {
 
@@ -99,7 +99,7 @@ bool valid_date(int32_t year, int32_t month, int32_t day) {
            static_cast<uint32_t>(day) <= days_in_month(year, month);
 }
 
-// The day a reading stands for, by its kind (parse.h); false when the
+// The day a reading stands for, by its kind (parse/parser.h); false when the
 // reading names no real day in the range shown. `part` gets the number of
 // the part a yearless kind names.
 bool day_of_reading(const Reading &r, int32_t pivot, int32_t &day, int32_t &part) {

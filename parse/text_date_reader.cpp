@@ -14,9 +14,9 @@
 // ambiguous, as it then is.
 #include <array>
 
-#include "civil.h"
-#include "reader.h"
-#include "word_scan.h"
+#include "core/civil.h"
+#include "parse/reader.h"
+#include "parse/word_scan.h"
 
 namespace calfmt::parse {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "cli_support.h"
-#include "format_catalog.h"
+#include "tests/cli_support.h"
+#include "core/format_catalog.h"
 
 namespace {
 

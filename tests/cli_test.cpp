@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "char_code.h"
-#include "cli_support.h"
+#include "host/char_code.h"
+#include "tests/cli_support.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "civil.h"
-#include "libcalfmt_support.h"
+#include "core/civil.h"
+#include "tests/libcalfmt_support.h"
 
 namespace calfmt::test {
 namespace {

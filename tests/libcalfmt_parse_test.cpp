@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "libcalfmt_support.h"
+#include "tests/libcalfmt_support.h"
 
 namespace calfmt::test {
 namespace {

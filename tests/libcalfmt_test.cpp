@@ -18,8 +18,8 @@
 #include <set>
 #include <vector>
 
-#include "libcalfmt_support.h"
-#include "support.h"
+#include "tests/libcalfmt_support.h"
+#include "tests/support.h"
 
 extern "C" int calfmt_c11_format_count(void);
 extern "C" const char *calfmt_c11_error_name(void);

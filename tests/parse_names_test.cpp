@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "char_code.h"
-#include "civil.h"
-#include "icu_locale.h"
-#include "parse_support.h"
-#include "reader.h"
+#include "host/char_code.h"
+#include "core/civil.h"
+#include "host/icu_locale.h"
+#include "tests/parse_support.h"
+#include "parse/reader.h"
 
 namespace calfmt::test {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "formatter.h"
-#include "object_column.h"
-#include "objects.h"
-#include "output_memory.h"
-#include "parse.h"
-#include "render.h"
+#include "python/src/owned_formatter.h"
+#include "python/src/object_column.h"
+#include "python/src/objects.h"
+#include "python/src/output_memory.h"
+#include "python/src/parse_column.h"
+#include "python/src/render_column.h"
 
 namespace py = pybind11;
 using namespace calfmt::python;
@@ -87,7 +87,7 @@ py::array utf8_fields(const std::vector<char> &fields, size_t n, size_t stride, 
 // UTF-8 bytes of each field's characters, 'U' fields of width characters or 'O'
 // str objects. Returns (array, failed mask or None, failed count, first
 // failed index, its status).
-py::tuple render_values(const Formatter &formatter, int format, int32_t width, const py::array &values,
+py::tuple render_values(const OwnedFormatter &formatter, int format, int32_t width, const py::array &values,
                         const std::string &kind, int unit, int64_t ticks_per_day, int64_t tick_count,
                         const py::object &unreadable, const std::string &output, bool want_mask, int threads) {
     RenderJob job;
@@ -160,7 +160,7 @@ py::tuple render_values(const Formatter &formatter, int format, int32_t width, c
 // The library's column loop alone: float64 values in the format's unit into
 // the given 'S' array, on the calling thread. The benchmark measures
 // calfmt.format against it over the same values. Returns how many failed.
-size_t render_doubles(const Formatter &formatter, int format, int32_t width, const py::array_t<double> &values,
+size_t render_doubles(const OwnedFormatter &formatter, int format, int32_t width, const py::array_t<double> &values,
                       py::array &out) {
     check_source(values, Source::Kind::doubles);
     const size_t stride = formatter.field_bytes(width);
@@ -199,12 +199,12 @@ PYBIND11_MODULE(_calfmt, m) {
         }
     });
 
-    py::class_<Formatter>(m, "Formatter")
+    py::class_<OwnedFormatter>(m, "Formatter")
         .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>(),
              py::arg("module_dir"), py::arg("locale"), py::arg("missing"))
-        .def("find", &Formatter::find)
-        .def("info", [](const Formatter &f, int id) { return info_dict(f.info(id)); })
-        .def("field_bytes", &Formatter::field_bytes);
+        .def("find", &OwnedFormatter::find)
+        .def("info", [](const OwnedFormatter &f, int id) { return info_dict(f.info(id)); })
+        .def("field_bytes", &OwnedFormatter::field_bytes);
 
     m.def("format_count", &calfmt_format_count);
     m.def("status_name", [](uint32_t status) -> std::string {
@@ -223,7 +223,7 @@ PYBIND11_MODULE(_calfmt, m) {
                                     py::make_tuple(read.first_of_kind[0], read.first_of_kind[1], read.first_of_kind[2]));
           });
     m.def("parse",
-          [](const Formatter &formatter, int format, int32_t width, int32_t pivot, bool lenient, int threads,
+          [](const OwnedFormatter &formatter, int format, int32_t width, int32_t pivot, bool lenient, int threads,
              const py::array &texts, const py::tuple &missing) {
               return parse_texts(formatter, ParseRequest{format, width, pivot, lenient, threads}, texts, missing);
           },

@@ -1,4 +1,4 @@
-// calfmt: loads the calfmt modules through the reference host, as a host
+// calfmt: loads the calfmt modules through the production host, as a host
 // kernel does, and renders values given on the command line, or the lines
 // of files or of standard input, one field per value.
 #include <unistd.h>
@@ -12,18 +12,20 @@
 #include <string_view>
 #include <vector>
 
-#include "batch.h"
-#include "error_report.h"
-#include "formats.h"
-#include "formatter.h"
-#include "operands.h"
-#include "options.h"
-#include "output_file.h"
-#include "parse_mode.h"
-#include "renderer.h"
-#include "tables.h"
-#include "value_reason.h"
-#include "values.h"
+#include "tools/calfmt/batch.h"
+#include "tools/calfmt/error_report.h"
+#include "lib/formats.h"
+#include "lib/formatter.h"
+#include "tools/calfmt/operands.h"
+#include "tools/calfmt/options.h"
+#include "tools/calfmt/output_file.h"
+#include "tools/calfmt/parse_mode.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/tables.h"
+#include "tools/calfmt/value_reason.h"
+#include "lib/values.h"
+#include "tools/calfmt/libcalfmt_core.h"
+#include "tools/calfmt/write_all.h"
 
 namespace calfmt::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/calfmt/options.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,10 +1,11 @@
-#include "tables.h"
+#include "tools/calfmt/tables.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "renderer.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "parse.h"
+#include "python/src/parse_column.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +144,7 @@ void gather_texts(PyObject *const *items, size_t count, const py::tuple &missing
 
 }  // namespace
 
-py::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, const py::array &texts,
+py::tuple parse_texts(const OwnedFormatter &formatter, const ParseRequest &request, const py::array &texts,
                       const py::tuple &missing) {
     const char kind = texts.dtype().kind();
     if (texts.ndim() != 1 || !(texts.flags() & py::array::c_style) || (kind != 'S' && kind != 'U' && kind != 'O') ||

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "icu_locale.h"
+#include "host/icu_locale.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 using icu::UnicodeString;
@@ -332,13 +332,13 @@ void load(const std::string &name, host::IcuLocale &out) {
 }
 
 }  // namespace
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib
 
 // The plugin's one entry point (host::kIcuLocaleEntry).
 extern "C" [[gnu::visibility("default")]] bool calfmt_icu_locale_v2(const char *locale, calfmt::host::IcuLocale *out,
                                                                      std::string *error) {
     try {
-        calfmt::cli::load(locale, *out);
+        calfmt::lib::load(locale, *out);
         return true;
     } catch (const std::exception &e) {
         *error = e.what();

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "char_code.h"
-#include "format_catalog.h"
-#include "locale_texts.h"
+#include "host/char_code.h"
+#include "core/format_catalog.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::parse {
 
