@@ -33,9 +33,10 @@ Registry &registry() {
 // Asked through the checked descriptor: the dynamic loader compares the file
 // it opens there with what it has loaded, and the open cannot block.
 bool loaded_elsewhere(host::CheckedFile &file) {
-    void *handle = dlopen(file.load_name().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    std::string error;
+    void *handle = host::dlopen_checked(file, RTLD_NOW | RTLD_NOLOAD, error);
     if (handle == nullptr) return false;
-    dlclose(handle);
+    host::dlclose_checked(handle);
     return true;
 }
 
