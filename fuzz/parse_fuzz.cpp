@@ -82,7 +82,7 @@ const Renderer &renderer(std::size_t format, int32_t width) {
         std::string why;
         const calfmt_routine routine = formatter().routine(calfmt::host::kFormats[format], why);
         check(routine != nullptr, "every format has its routine");
-        slot = std::make_unique<Renderer>(routine, width, 0, true, false);
+        slot = std::make_unique<Renderer>(routine, width, 0, true, nullptr);
     }
     return *slot;
 }
