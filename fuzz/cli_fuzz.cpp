@@ -386,8 +386,8 @@ void fuzz_batch(FuzzedDataProvider &in) {
     const int32_t width = in.ConsumeIntegralInRange<int32_t>(0, 40);
     const bool validate = in.ConsumeBool();
     // Fields in a code of three-byte characters, or bytes as they are.
-    static const host::CharCode wide = host::CharCode::for_texts({"\u65e5\u6708\u706b"}, {});
-    const host::CharCode *code = in.ConsumeBool() ? &wide : nullptr;
+    static const calfmt::host::CharCode wide = calfmt::host::CharCode::for_texts({"\u65e5\u6708\u706b"}, {});
+    const calfmt::host::CharCode *code = in.ConsumeBool() ? &wide : nullptr;
     Renderer renderer(b.routines[format], width, in.ConsumeIntegralInRange<int32_t>(0, 9), validate, code);
     renderer.set_trim(in.ConsumeBool());
 
