@@ -232,4 +232,14 @@ CharCode::Read CharCode::read(std::string_view utf8, char *out, std::size_t room
     return Read::ok;
 }
 
+LocaleTexts texts_in_code(const LocaleTexts &utf8, const CharCode &code) {
+    LocaleTexts out;
+    for (std::size_t m = 0; m < 12; ++m) {
+        out.month_names[m] = code.from_utf8(utf8.month_names[m]);
+        out.month_abbrevs[m] = code.from_utf8(utf8.month_abbrevs[m]);
+    }
+    for (std::size_t w = 0; w < 7; ++w) out.weekday_names[w] = code.from_utf8(utf8.weekday_names[w]);
+    return out;
+}
+
 }  // namespace calfmt::host

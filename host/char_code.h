@@ -11,6 +11,8 @@
 // that fold onto one of its characters ("Σ" for a name written "σ").
 #pragma once
 
+#include "host/locale_texts.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +118,9 @@ private:
     void set_char(unsigned char byte, char32_t c);
     void set_folds(const std::vector<std::pair<char32_t, char32_t>> &folds);
 };
+
+// The names of `utf8` in `code`, as the modules are handed them.
+LocaleTexts texts_in_code(const LocaleTexts &utf8, const CharCode &code);
 
 // The UTF-8 form of one character.
 std::string utf8_of(char32_t c);

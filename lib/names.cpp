@@ -82,16 +82,6 @@ void add_texts(const host::LocaleTexts &texts, std::vector<std::string_view> &ou
     for (const auto &s : texts.weekday_names) out.emplace_back(s);
 }
 
-host::LocaleTexts in_code(const host::LocaleTexts &utf8, const host::CharCode &code) {
-    host::LocaleTexts out;
-    for (std::size_t m = 0; m < 12; ++m) {
-        out.month_names[m] = code.from_utf8(utf8.month_names[m]);
-        out.month_abbrevs[m] = code.from_utf8(utf8.month_abbrevs[m]);
-    }
-    for (std::size_t w = 0; w < 7; ++w) out.weekday_names[w] = code.from_utf8(utf8.weekday_names[w]);
-    return out;
-}
-
 // The same names with every character replaced: a text that changes with
 // them shows the names.
 host::LocaleTexts blotted(host::LocaleTexts texts) {
@@ -160,8 +150,8 @@ LocaleNames::Load LocaleNames::load(const std::string &locale, const std::string
         message = (locale.empty() ? std::string("--missing") : "locale " + names.used) + ": " + e.what();
         return Load::unknown;
     }
-    format_texts_ = in_code(names.format, code_);
-    standalone_texts_ = in_code(names.standalone, code_);
+    format_texts_ = host::texts_in_code(names.format, code_);
+    standalone_texts_ = host::texts_in_code(names.standalone, code_);
     locale_ = names.used;
     abbrev_rule_ = names.abbrev_rule;
     widths_.clear();

@@ -32,16 +32,6 @@ struct Names {
     host::LocaleTexts format, standalone;
 };
 
-host::LocaleTexts in_code(const host::LocaleTexts &utf8, const host::CharCode &code) {
-    host::LocaleTexts out;
-    for (std::size_t m = 0; m < 12; ++m) {
-        out.month_names[m] = code.from_utf8(utf8.month_names[m]);
-        out.month_abbrevs[m] = code.from_utf8(utf8.month_abbrevs[m]);
-    }
-    for (std::size_t w = 0; w < 7; ++w) out.weekday_names[w] = code.from_utf8(utf8.weekday_names[w]);
-    return out;
-}
-
 const Names &names_of(const std::string &locale) {
     static std::map<std::string, Names> loaded;
     if (auto it = loaded.find(locale); it != loaded.end()) return it->second;
@@ -61,8 +51,8 @@ const Names &names_of(const std::string &locale) {
             for (const auto &t : set->weekday_names) texts.emplace_back(t);
         }
         names.code = host::CharCode::for_texts(texts, icu.folds);
-        names.format = in_code(icu.format, names.code);
-        names.standalone = in_code(icu.standalone, names.code);
+        names.format = host::texts_in_code(icu.format, names.code);
+        names.standalone = host::texts_in_code(icu.standalone, names.code);
     }
     return loaded.emplace(locale, names).first->second;
 }
