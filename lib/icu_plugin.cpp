@@ -52,14 +52,19 @@ std::string utf8(const Chars &chars) { return utf8(text_of(chars)); }
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 // ICU answers any name with some data (the root locale's at worst), so a
-// name counts as known when ICU has a locale of its language.
+// name counts as known when ICU has a locale of its language. The languages
+// are copied once under a static's guard: ICU fills its list lazily behind
+// its own once-flag, which a thread sanitizer cannot see, and formatters may
+// be opened from many threads at once.
 bool known_language(std::string_view language) {
-    if (language.empty()) return false;
-    int32_t count = 0;
-    const icu::Locale *available = icu::Locale::getAvailableLocales(count);
-    for (int32_t i = 0; i < count; ++i)
-        if (language == available[i].getLanguage()) return true;
-    return false;
+    static const std::set<std::string, std::less<>> languages = [] {
+        std::set<std::string, std::less<>> out;
+        int32_t count = 0;
+        const icu::Locale *available = icu::Locale::getAvailableLocales(count);
+        for (int32_t i = 0; i < count; ++i) out.emplace(available[i].getLanguage());
+        return out;
+    }();
+    return !language.empty() && languages.find(language) != languages.end();
 }
 
 std::string lower(std::string text) {
