@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "lib/names.h"
+#include "parse/parser.h"
 #include "parse/routine_render.h"
 
 namespace calfmt::lib {
+
+static_assert(kDefaultPivot == parse::kDefaultPivot);
 
 parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse::Settings settings) {
     std::string why;
@@ -14,5 +18,35 @@ parse::Parser make_parser(Formatter &formatter, const FormatInfo &format, parse:
     settings.code = &formatter.names().code();
     return parse::Parser(format, formatter.names().texts_for(format), parse::routine_render(routine), settings);
 }
+
+namespace {
+
+parse::Settings parser_settings(const ParseSettings &s) {
+    parse::Settings out;
+    out.width = s.width;
+    out.default_width = s.default_width;
+    out.pivot = s.pivot;
+    out.lenient = s.lenient;
+    out.utf8 = s.utf8;
+    out.missing = s.missing;
+    return out;
+}
+
+}  // namespace
+
+TextParser::TextParser(Formatter &formatter, const FormatInfo &format, const ParseSettings &settings)
+    : parser_(std::make_unique<parse::Parser>(make_parser(formatter, format, parser_settings(settings)))) {}
+
+TextParser::~TextParser() = default;
+TextParser::TextParser(TextParser &&) noexcept = default;
+TextParser &TextParser::operator=(TextParser &&) noexcept = default;
+
+// The C API numbers the parser's statuses and kinds as the parser does (c_api_parse.cpp checks it).
+Parsed TextParser::parse(std::string_view text) const {
+    const parse::Result r = parser_->parse(text);
+    return {static_cast<calfmt_parse_status>(r.status), static_cast<calfmt_parse_kind>(r.kind), r.width, r.day, r.part};
+}
+
+const FormatInfo &TextParser::format() const { return parser_->format(); }
 
 }  // namespace calfmt::lib
