@@ -1,6 +1,9 @@
 #include "lib/parsing.h"
 
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "lib/names.h"
 #include "parse/parser.h"
@@ -41,10 +44,21 @@ TextParser::~TextParser() = default;
 TextParser::TextParser(TextParser &&) noexcept = default;
 TextParser &TextParser::operator=(TextParser &&) noexcept = default;
 
-// The C API numbers the parser's statuses and kinds as the parser does (c_api_parse.cpp checks it).
+// The C API numbers the parser's statuses and kinds as the parser does
+// (c_api_parse.cpp checks it), and Parsed is laid out as parse::Result.
+static_assert(sizeof(Parsed) == sizeof(parse::Result) && std::is_trivially_copyable_v<parse::Result>);
+static_assert(offsetof(Parsed, status) == offsetof(parse::Result, status) &&
+              offsetof(Parsed, kind) == offsetof(parse::Result, kind) &&
+              offsetof(Parsed, width) == offsetof(parse::Result, width) &&
+              offsetof(Parsed, day) == offsetof(parse::Result, day) &&
+              offsetof(Parsed, part) == offsetof(parse::Result, part));
+static_assert(sizeof(parse::Status) == sizeof(Parsed::status) && sizeof(parse::Kind) == sizeof(Parsed::kind));
+
 Parsed TextParser::parse(std::string_view text) const {
     const parse::Result r = parser_->parse(text);
-    return {static_cast<calfmt_parse_status>(r.status), static_cast<calfmt_parse_kind>(r.kind), r.width, r.day, r.part};
+    Parsed out;
+    std::memcpy(&out, &r, sizeof out);  // a plain copy, padding and all: no masking on the way
+    return out;
 }
 
 const FormatInfo &TextParser::format() const { return parser_->format(); }

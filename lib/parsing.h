@@ -32,13 +32,14 @@ struct ParseSettings {
     std::string_view missing = "."; // the missing value's text (viewed: it must outlive the parser)
 };
 
-// What a text gave.
+// What a text gave. Laid out as the parser's own result, so handing it on
+// costs nothing (batch mode reads every line through it).
 struct Parsed {
-    calfmt_parse_status status = CALFMT_PARSE_MALFORMED;
-    calfmt_parse_kind kind = CALFMT_KIND_DAY;
-    int32_t width = 0;  // the width the text was read at
-    int32_t day = 0;    // days since 1960-01-01 (status CALFMT_PARSE_OK only)
-    int32_t part = 0;   // the part a kind without a year names (weekday, month, quarter, day number); else 0
+    uint8_t status;  // a calfmt_parse_status
+    uint8_t kind;    // a calfmt_parse_kind
+    int32_t width;   // the width the text was read at
+    int32_t day;     // days since 1960-01-01 (status CALFMT_PARSE_OK only)
+    int32_t part;    // the part a kind without a year names (weekday, month, quarter, day number); else 0
 };
 
 class TextParser {

@@ -54,7 +54,7 @@ void LineParser::fail(Buffer &out) const {
 
 std::string LineParser::field(std::string_view text, bool cut, Buffer &out) const {
     const Parsed r = parser_.parse(text);
-    const calfmt_parse_status status = cut ? CALFMT_PARSE_TOO_LONG : r.status;
+    const unsigned status = cut ? unsigned{CALFMT_PARSE_TOO_LONG} : r.status;
     if (status == CALFMT_PARSE_MISSING) {
         if (output_ == ParsedOutput::format) {
             again_->render(std::nan(""), out);
@@ -96,7 +96,7 @@ std::string LineParser::field(std::string_view text, bool cut, Buffer &out) cons
 }
 
 bool LineParser::reads(std::string_view text) const {
-    const calfmt_parse_status s = parser_.parse(text).status;
+    const unsigned s = parser_.parse(text).status;
     return s == CALFMT_PARSE_OK || s == CALFMT_PARSE_MISSING;
 }
 

@@ -128,13 +128,14 @@ std::string list_text(View view, bool json, const std::vector<const FormatInfo *
                 decimals.c_str(), width, cell(f).c_str());
     }
     if (json) return host::catalog_json(entries, host::CatalogLayout::indented);
-    const Formatter &names = view.formatter;
-    if (!names.locale().empty()) {
+    const std::string &locale = view.formatter.locale();
+    if (!locale.empty()) {
         std::string months;
-        for (const std::string &text : names.month_abbrevs()) months += " " + text;
+        for (const std::string &text : view.formatter.month_abbrevs()) months += " " + text;
         appendf(out, "\nNames of %s (ICU); widths count characters. Three-character month texts:%s\n",
-                names.locale().c_str(), months.c_str());
-        if (!names.abbrev_rule().empty()) appendf(out, "  (%s)\n", names.abbrev_rule().c_str());
+                locale.c_str(), months.c_str());
+        const std::string &rule = view.formatter.abbrev_rule();
+        if (!rule.empty()) appendf(out, "  (%s)\n", rule.c_str());
     }
     return out;
 }
