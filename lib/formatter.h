@@ -18,8 +18,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/host.h"
 #include "lib/formats.h"
-#include "lib/host_pool.h"
 #include "lib/names.h"
 
 namespace calfmt::lib {
@@ -70,9 +70,9 @@ public:
 
 private:
     struct Bound {
-        PooledHost kernel;
+        host::Host kernel;  // throws host::NoHostSeat past the last seat
         Modules modules;
-        explicit Bound(const std::string &dir) : modules(kernel.host(), dir) {}
+        explicit Bound(const std::string &dir) : modules(kernel, dir) {}
     };
     Bound &bound_for(const FormatInfo &format);
 
