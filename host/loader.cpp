@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/load_names.h"
 
 namespace calfmt::host {
 namespace {
@@ -66,8 +67,12 @@ std::mutex &loader_mutex() {
 
 void *dlopen_checked(CheckedFile &file, int flags, std::string &error) {
     std::lock_guard lock(loader_mutex());
-    void *handle = dlopen(file.load_name().c_str(), flags);
-    if (handle == nullptr) error = last_dl_error();
+    const std::string name = file.load_name(&load_name_taken);
+    void *handle = dlopen(name.c_str(), flags);
+    if (handle == nullptr)
+        error = last_dl_error();
+    else
+        note_load_name(handle, name);
     return handle;
 }
 

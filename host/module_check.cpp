@@ -1,7 +1,6 @@
 #include "host/module_check.h"
 
 #include <elf.h>
-#include <link.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,22 +146,6 @@ void check_elf(const std::string &what, const std::string &path, int fd, uint64_
     }
 }
 
-// Whether a library the process has loaded goes by `name`.
-bool loaded_under(const std::string &name) {
-    struct Search {
-        const std::string *name;
-        bool found;
-    } search{&name, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, std::size_t, void *data) {
-            auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name != nullptr && *s->name == info->dlpi_name) s->found = true;
-            return s->found ? 1 : 0;
-        },
-        &search);
-    return search.found;
-}
-
 }  // namespace
 
 CheckedFile::CheckedFile(const std::string &path, const std::string &what) : path_(path) {
@@ -223,10 +206,10 @@ CheckedFile &CheckedFile::operator=(CheckedFile &&other) noexcept {
     return *this;
 }
 
-std::string CheckedFile::load_name() {
+std::string CheckedFile::load_name(bool (*taken)(const std::string &name)) {
     for (;;) {
         std::string name = "/proc/self/fd/" + std::to_string(fd_);
-        if (!loaded_under(name)) return name;
+        if (!taken(name)) return name;
         // Another number for the same file: the lowest free one above.
         const int moved = ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1);
         if (moved < 0) refuse_file("module", path_, std::string("cannot open it anew: ") + std::strerror(errno));

@@ -60,10 +60,9 @@ public:
     // Device, inode, size and change time: the same file with the same bytes.
     std::string identity() const { return identity_; }
 
-    // "/proc/self/fd/N" for dlopen, with N chosen so that no library the
-    // process has loaded goes by that name (the dynamic loader matches names
-    // before files, and a name outlives the descriptor it was made from).
-    std::string load_name();
+    // "/proc/self/fd/N" for dlopen, with N chosen so that `taken` is false
+    // for it (host/load_names.h: no loaded library goes by that name).
+    std::string load_name(bool (*taken)(const std::string &name));
 
 private:
     int fd_ = -1;
