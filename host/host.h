@@ -39,7 +39,8 @@ public:
     void *vector();
 
     // The texts of the locale table and of the date-texts service (164/19):
-    // English until set. Set it before any routine runs.
+    // English until set. Set them while no routine runs on this host: the
+    // modules and the services read them without a lock.
     void set_locale(const LocaleTexts &texts);
     const LocaleTexts &locale() const;
 

@@ -1,6 +1,6 @@
 // The testing host: the production host (host/host.h) with the hooks tests,
-// fuzzers and benchmarks need. It puts its own services into the host
-// vector, each of which records the call and consults the test's odd answers
+// fuzzers and benchmarks need. It puts its own services into the group
+// table, each of which records the call and consults the test's odd answers
 // before it hands over to the production answer; it also places the locale
 // texts against guard pages, fails allocations on demand and keeps what the
 // modules reported. Never linked into calfmt or any other product.
@@ -58,7 +58,7 @@ public:
     void fail_allocations(bool fail);
     std::vector<Allocation> allocations() const;
 
-    // ---- Missing-value writer (39/186): "." right-justified, output length set ----
+    // ---- Missing-value writer (39/186): the missing text ("." unless set) right-justified, output length set ----
     struct MissingCall {
         int32_t width;
         int32_t decimals;
