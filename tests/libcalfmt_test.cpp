@@ -385,8 +385,8 @@ TEST(LibcalfmtOptions, CopiesOfTheModulesAreMadeOnceForFormattersOneAfterAnother
     EXPECT_EQ(seen.size(), 3u);
 }
 
-// Each formatter's hosts take entries of a fixed pool; past it, open says so,
-// and a closed formatter's entries serve the next.
+// Each formatter's hosts take seats of a fixed number; past them, open says
+// so, and a closed formatter's seats serve the next.
 TEST(LibcalfmtErrors, TooManyFormattersAtOnceIsAnErrorUntilOneCloses) {
     std::vector<Formatter> open_ones;
     const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr, nullptr};
@@ -496,8 +496,8 @@ TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
     EXPECT_EQ(render(english.get(), id_of(english.get(), "33"), 0, kNaN).text.back(), '.');
 }
 
-// Formatters opened and closed from many threads at once: the pool of
-// names, the module copies and the ICU names are shared between openings,
+// Formatters opened and closed from many threads at once: the host seats,
+// the module copies and the ICU names are shared between openings,
 // yet each formatter renders with its own names and missing text.
 TEST(LibcalfmtThreads, FormattersOpenedFromManyThreadsAtOnceKeepTheirOwnNames) {
     const struct {
