@@ -152,37 +152,33 @@ struct PeriodSlot {
 
 }  // namespace
 
-// One row per slot routine: its layout, separator and minimum width.
+// One slot routine: its layout, separator and minimum width.
 #define CALFMT_PERIOD_SLOT(routine, layout, separator, min_width)                                  \
     calfmt_status routine(calfmt_request *request) {                                               \
         static constexpr PeriodSlot kSlot{layout, separator, min_width};                            \
         return render_period(request, kSlot);                                                      \
     }
 
-CALFMT_PERIOD_SLOT(fmt_month_year_m, fmt_layout_month_year, 'M', 5)
-CALFMT_PERIOD_SLOT(fmt_month_year_colon, fmt_layout_month_year, ':', 5)
-CALFMT_PERIOD_SLOT(fmt_month_year_dash, fmt_layout_month_year, '-', 5)
-CALFMT_PERIOD_SLOT(fmt_month_year_plain, fmt_layout_month_year, 0, 4)
-CALFMT_PERIOD_SLOT(fmt_month_year_dot, fmt_layout_month_year, '.', 5)
-CALFMT_PERIOD_SLOT(fmt_month_year_slash, fmt_layout_month_year, '/', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_m, fmt_layout_year_month, 'M', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_colon, fmt_layout_year_month, ':', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_dash, fmt_layout_year_month, '-', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_plain, fmt_layout_year_month, 0, 4)
-CALFMT_PERIOD_SLOT(fmt_year_month_dot, fmt_layout_year_month, '.', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_slash, fmt_layout_year_month, '/', 5)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_colon, fmt_layout_year_quarter, ':', 4)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_dash, fmt_layout_year_quarter, '-', 4)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_plain, fmt_layout_year_quarter, 0, 3)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_dot, fmt_layout_year_quarter, '.', 4)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_slash, fmt_layout_year_quarter, '/', 4)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_q, fmt_layout_year_quarter_roman, 'Q', 6)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_colon, fmt_layout_year_quarter_roman, ':', 6)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_dash, fmt_layout_year_quarter_roman, '-', 6)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_plain, fmt_layout_year_quarter_roman, 0, 5)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_dot, fmt_layout_year_quarter_roman, '.', 6)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_slash, fmt_layout_year_quarter_roman, '/', 6)
+// The five separators every family has: `prefix`_colon, _dash, _plain,
+// _dot and _slash. Without a separator the text needs one position less.
+#define CALFMT_PERIOD_FAMILY(prefix, layout, min_width)              \
+    CALFMT_PERIOD_SLOT(prefix##_colon, layout, ':', min_width)     \
+    CALFMT_PERIOD_SLOT(prefix##_dash, layout, '-', min_width)      \
+    CALFMT_PERIOD_SLOT(prefix##_plain, layout, 0, (min_width) - 1) \
+    CALFMT_PERIOD_SLOT(prefix##_dot, layout, '.', min_width)       \
+    CALFMT_PERIOD_SLOT(prefix##_slash, layout, '/', min_width)
 
+// Month and year, year and month and the Roman quarter have a letter
+// between their parts as well.
+CALFMT_PERIOD_FAMILY(fmt_month_year, fmt_layout_month_year, 5)
+CALFMT_PERIOD_SLOT(fmt_month_year_m, fmt_layout_month_year, 'M', 5)
+CALFMT_PERIOD_FAMILY(fmt_year_month, fmt_layout_year_month, 5)
+CALFMT_PERIOD_SLOT(fmt_year_month_m, fmt_layout_year_month, 'M', 5)
+CALFMT_PERIOD_FAMILY(fmt_year_quarter, fmt_layout_year_quarter, 4)
+CALFMT_PERIOD_FAMILY(fmt_year_quarter_roman, fmt_layout_year_quarter_roman, 6)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_q, fmt_layout_year_quarter_roman, 'Q', 6)
+
+#undef CALFMT_PERIOD_FAMILY
 #undef CALFMT_PERIOD_SLOT
 
 }  // namespace calfmt
