@@ -25,7 +25,7 @@ const std::vector<Routine> kRoutines = {
     {47, Order::ymd, '.'}, {48, Order::ymd, '/'},
 };
 
-// Golden texts for every width, index 0 = width 2; "s" stands for the routine's separator.
+// Golden texts for every width from 2 on; "s" stands for the routine's separator.
 struct Golden {
     double day;
     Order order;
@@ -54,27 +54,13 @@ const std::vector<Golden> kGolden = {
     {k31Dec19999, Order::ymd, false, {"99", " 99", "9912", " 9912", "991231", " 991231", "****1231"}},
 };
 
-std::string with_separator(std::string text, char separator) {
-    for (char &c : text) {
-        if (c == 's') c = separator;
-    }
-    return text;
-}
-
 using NumericDatesTest = BasicModuleTest;
 
 TEST_F(NumericDatesTest, EveryWidthOfEveryRoutineMatchesTheGoldenText) {
     for (const Golden &g : kGolden) {
         for (const Routine &routine : kRoutines) {
             if (routine.order != g.order || (routine.separator != 0) != g.separated) continue;
-            for (std::size_t i = 0; i < g.by_width.size(); ++i) {
-                const int width = static_cast<int>(i) + 2;
-                const Rendered r = call(routine.slot, g.day, width, 0, true);
-                const std::string want = with_separator(g.by_width[i], routine.separator);
-                EXPECT_EQ(r.field, want) << "slot " << routine.slot << " day " << g.day << " width " << width;
-                EXPECT_EQ(r.status, ST_OK) << "slot " << routine.slot << " width " << width;
-                EXPECT_EQ(r.output_length, width) << "slot " << routine.slot << " width " << width;
-            }
+            expect_every_width(routine.slot, g.day, with_separator(g.by_width, routine.separator));
         }
     }
 }
@@ -100,22 +86,14 @@ TEST_F(NumericDatesTest, RepeatedSlotsHoldTheSameRoutine) {
 }
 
 TEST_F(NumericDatesTest, ValidationBoundsAndOrder) {
-    struct Case { int slot; int width; int decimals; calfmt_status want; };
-    const Case cases[] = {
+    const Checked cases[] = {
         {3, 10, 9, ST_OK},                   {7, 8, 9, ST_DECIMALS_TOO_LARGE},
         {7, 8, 7, ST_OK},                    {7, 9, 0, ST_WIDTH_TOO_LARGE},
         {3, 11, 0, ST_WIDTH_TOO_LARGE},      {3, 1, 0, ST_WIDTH_TOO_SMALL},
         {42, 2, -1, ST_DECIMALS_TOO_SMALL},  {42, 10, 10, ST_DECIMALS_TOO_LARGE},
         {46, 9, -1, ST_WIDTH_TOO_LARGE},     {18, 1, 99, ST_WIDTH_TOO_SMALL},
     };
-    for (const Case &c : cases) {
-        const Rendered r = call(c.slot, k7Mar2024, c.width, c.decimals, true);
-        EXPECT_EQ(r.status, c.want) << "slot " << c.slot << " width " << c.width << " decimals " << c.decimals;
-        if (c.want != ST_OK) {
-            EXPECT_EQ(r.output_length, Rendered::kUnwritten) << "slot " << c.slot;
-            EXPECT_EQ(r.field, std::string(static_cast<std::size_t>(c.width > 0 ? c.width : 0), '~'));
-        }
-    }
+    expect_checked(cases, k7Mar2024);
 }
 
 TEST_F(NumericDatesTest, UnvalidatedWidthsOutsideTheBoundsStayInsideTheField) {
