@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "core/decimal.h"
 #include "frame/host_services.h"
@@ -86,27 +87,32 @@ template <class PutRight>
     });
 }
 
-calfmt_status fmt_layout_year_month(calfmt_request *request, char separator) {
-    Parts month_year;
+// The year-first layouts: the right part is asked of the host first, then
+// the year. `right(part)` gives the right part's length and what writes it.
+template <class Right>
+[[gnu::always_inline]] inline calfmt_status lay_out_year_and(calfmt_request *request, int right_service,
+                                                             char separator, Right right) {
+    Parts part_year;
     calfmt_status status;
-    if (!ask_host(request, CALFMT_CAL_MONTH, CALFMT_CAL_YEAR, month_year, status)) return status;
-    const int32_t month = month_year.first, year = month_year.second;
-    lay_out_year_first(request->field, request->width, year, separator, 2,
-                       [month](char *at) { (void)put_decimal(at, 2, month, zero_filled_digits(month, 2, 2)); });
+    if (!ask_host(request, right_service, CALFMT_CAL_YEAR, part_year, status)) return status;
+    const auto [length, put_right] = right(part_year.first);
+    lay_out_year_first(request->field, request->width, part_year.second, separator, length, put_right);
     return ST_OK;
 }
 
+calfmt_status fmt_layout_year_month(calfmt_request *request, char separator) {
+    return lay_out_year_and(request, CALFMT_CAL_MONTH, separator, [](int32_t month) {
+        return std::pair{2, [month](char *at) { (void)put_decimal(at, 2, month, zero_filled_digits(month, 2, 2)); }};
+    });
+}
+
 calfmt_status fmt_layout_year_quarter(calfmt_request *request, char separator) {
-    Parts quarter_year;
-    calfmt_status status;
-    if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
-    const int32_t quarter = quarter_year.first, year = quarter_year.second;
-    lay_out_year_first(request->field, request->width, year, separator, 1,
-                       [quarter](char *at) {
-                           // One digit; a quarter that needs more shows "*".
-                           *at = static_cast<uint32_t>(quarter) <= 9 ? static_cast<char>('0' + quarter) : '*';
-                       });
-    return ST_OK;
+    return lay_out_year_and(request, CALFMT_CAL_QUARTER, separator, [](int32_t quarter) {
+        return std::pair{1, [quarter](char *at) {
+                             // One digit; a quarter that needs more shows "*".
+                             *at = static_cast<uint32_t>(quarter) <= 9 ? static_cast<char>('0' + quarter) : '*';
+                         }};
+    });
 }
 
 // A numeral's length, 0 to 3; the mask changes none of them and lets the
@@ -117,19 +123,16 @@ constexpr int32_t roman_length(std::string_view numeral) { return static_cast<in
 // one width the year may be full for quarter I and cut for quarter III. A
 // quarter without a numeral leaves the year the whole text.
 calfmt_status fmt_layout_year_quarter_roman(calfmt_request *request, char separator) {
-    Parts quarter_year;
-    calfmt_status status;
-    if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
-    const int32_t quarter = quarter_year.first, year = quarter_year.second;
-    const std::string_view numeral = roman_quarter(quarter);
-    lay_out_year_first(request->field, request->width, year, separator, roman_length(numeral),
-                       [&numeral, quarter](char *at) {
-                           // One fixed-size copy whatever the numeral's length; its
-                           // blanks land where the year and separator go next.
-                           if (!numeral.empty())
-                               std::memcpy(at + (static_cast<std::ptrdiff_t>(numeral.size()) - 3), kRomanQuartersRight[quarter], 3);
-                       });
-    return ST_OK;
+    return lay_out_year_and(request, CALFMT_CAL_QUARTER, separator, [](int32_t quarter) {
+        const std::string_view numeral = roman_quarter(quarter);
+        return std::pair{roman_length(numeral), [numeral, quarter](char *at) {
+                             // One fixed-size copy whatever the numeral's length; its
+                             // blanks land where the year and separator go next.
+                             if (!numeral.empty())
+                                 std::memcpy(at + (static_cast<std::ptrdiff_t>(numeral.size()) - 3),
+                                             kRomanQuartersRight[quarter], 3);
+                         }};
+    });
 }
 
 // Every slot routine of the four families takes widths up to 32 and

@@ -416,13 +416,13 @@ bool LineFormatter::crlf_before(const Chunk &c, const char *p) {
     return c.crlf_before;
 }
 
-std::string_view LineFormatter::take_record(const char *p, const char *end, Chunk &c, const char *&stop,
-                                            bool &crlf, bool &unclosed) const {
-    unclosed = false;
-    stop = record_stop(p, end, &unclosed);
-    const std::string_view text = record_text(p, stop, crlf);
-    if (stop == end && (stop == p || stop[-1] != '\n')) crlf = crlf || crlf_before(c, p);
-    return text;
+LineFormatter::Record LineFormatter::take_record(const char *p, const char *end, Chunk &c) const {
+    Record r;
+    r.unclosed = false;
+    r.stop = record_stop(p, end, &r.unclosed);
+    r.text = record_text(p, r.stop, r.crlf);
+    if (r.stop == end && (r.stop == p || r.stop[-1] != '\n')) r.crlf = r.crlf || crlf_before(c, p);
+    return r;
 }
 
 // Only the input's last record can end inside quotes: it took the rest of
@@ -450,9 +450,7 @@ const char *LineFormatter::pass_unclosed(const char *p, const char *end, bool he
 }
 
 const char *LineFormatter::header_record(const char *p, const char *end, Chunk &c, uint64_t &line) {
-    const char *stop;
-    bool crlf, unclosed;
-    const std::string_view text = take_record(p, end, c, stop, crlf, unclosed);
+    const auto [text, stop, crlf, unclosed] = take_record(p, end, c);
     if (unclosed) [[unlikely]]
         return pass_unclosed(p, end, true, c, line);
     if (!c.drop_header) {
@@ -464,9 +462,7 @@ const char *LineFormatter::header_record(const char *p, const char *end, Chunk &
 }
 
 const char *LineFormatter::record(const char *p, const char *end, Chunk &c, uint64_t &line) {
-    const char *stop;
-    bool crlf, unclosed;
-    const std::string_view text = take_record(p, end, c, stop, crlf, unclosed);
+    const auto [text, stop, crlf, unclosed] = take_record(p, end, c);
     if (unclosed) [[unlikely]]
         return pass_unclosed(p, end, false, c, line);
     const char sep = options_.separator;
