@@ -11,22 +11,17 @@ namespace {
 
 enum class Family { month_year, year_month, year_quarter, roman, year_abbrev };
 
-struct Routine {
-    int slot;
-    Family family;
-    char separator;  // 0: none
-    int min_width;
-};
+using Routine = SeparatedRoutine<Family>;
 
 const std::vector<Routine> kRoutines = {
-    {21, Family::month_year, 'M', 5},   {22, Family::month_year, ':', 5},   {23, Family::month_year, '-', 5},
-    {24, Family::month_year, 0, 4},     {25, Family::month_year, '.', 5},   {26, Family::month_year, '/', 5},
-    {39, Family::year_month, 'M', 5},   {40, Family::year_month, ':', 5},   {41, Family::year_month, '-', 5},
-    {49, Family::year_month, 0, 4},     {50, Family::year_month, '.', 5},   {51, Family::year_month, '/', 5},
-    {54, Family::year_quarter, ':', 4}, {55, Family::year_quarter, '-', 4}, {56, Family::year_quarter, 0, 3},
-    {57, Family::year_quarter, '.', 4}, {64, Family::year_quarter, '/', 4}, {58, Family::roman, 'Q', 6},
-    {59, Family::roman, ':', 6},        {60, Family::roman, '-', 6},        {61, Family::roman, 0, 5},
-    {62, Family::roman, '.', 6},        {63, Family::roman, '/', 6},        {52, Family::year_abbrev, 0, 5},
+    {21, Family::month_year, 'M'},   {22, Family::month_year, ':'},   {23, Family::month_year, '-'},
+    {24, Family::month_year, 0},     {25, Family::month_year, '.'},   {26, Family::month_year, '/'},
+    {39, Family::year_month, 'M'},   {40, Family::year_month, ':'},   {41, Family::year_month, '-'},
+    {49, Family::year_month, 0},     {50, Family::year_month, '.'},   {51, Family::year_month, '/'},
+    {54, Family::year_quarter, ':'}, {55, Family::year_quarter, '-'}, {56, Family::year_quarter, 0},
+    {57, Family::year_quarter, '.'}, {64, Family::year_quarter, '/'}, {58, Family::roman, 'Q'},
+    {59, Family::roman, ':'},        {60, Family::roman, '-'},        {61, Family::roman, 0},
+    {62, Family::roman, '.'},        {63, Family::roman, '/'},        {52, Family::year_abbrev, 0},
 };
 
 constexpr double k15Mar2005 = day_of(2005, 3, 15);
@@ -35,16 +30,8 @@ constexpr double k20May2005 = day_of(2005, 5, 20);
 constexpr double k9Aug2005 = day_of(2005, 8, 9);
 constexpr double k1Mar1905 = day_of(1905, 3, 1);
 
-// Golden texts from the routine's minimum width on; "s" stands for its
-// separator. From the last text on the width only adds blanks in front.
-struct Golden {
-    Family family;
-    bool separated;
-    double day;
-    std::vector<std::string> from_min_width;
-};
-
-const std::vector<Golden> kGolden = {
+// From the last text on the width only adds blanks in front.
+const std::vector<FamilyGolden<Family>> kGolden = {
     {Family::month_year, true, k15Mar2005, {"03s05", " 03s05", "03s2005"}},
     {Family::month_year, true, k31Dec2005, {"12s05", " 12s05", "12s2005"}},
     {Family::month_year, true, k1Mar1905, {"03s05", " 03s05", "03s1905"}},
@@ -79,12 +66,7 @@ const std::vector<Golden> kGolden = {
 using MonthYearQuarterTest = BasicModuleTest;
 
 TEST_F(MonthYearQuarterTest, EveryWidthOfEveryRoutineMatchesTheGoldenText) {
-    for (const Golden &g : kGolden) {
-        for (const Routine &routine : kRoutines) {
-            if (routine.family != g.family || (routine.separator != 0) != g.separated) continue;
-            expect_every_width(routine.slot, g.day, with_separator(g.from_min_width, routine.separator), 31);
-        }
-    }
+    expect_family_goldens(kRoutines, kGolden, 31);
 }
 
 TEST_F(MonthYearQuarterTest, WorkedExamples) {
@@ -106,7 +88,7 @@ TEST_F(MonthYearQuarterTest, WorkedExamples) {
 
 TEST_F(MonthYearQuarterTest, ValidationBoundsAndOrder) {
     for (const Routine &routine : kRoutines) {
-        const int s = routine.slot, min = routine.min_width;
+        const int s = routine.slot, min = host::basic_slot(s).min_width;
         const Checked cases[] = {
             {s, min - 1, 0, ST_WIDTH_TOO_SMALL},  {s, 33, -1, ST_WIDTH_TOO_LARGE}, {s, min - 1, 40, ST_WIDTH_TOO_SMALL},
             {s, 32, -1, ST_DECIMALS_TOO_SMALL}, {s, min, 32, ST_DECIMALS_TOO_LARGE}, {s, 32, 31, ST_OK},

@@ -63,6 +63,26 @@ inline std::vector<std::string> with_separator(std::vector<std::string> texts, c
     return texts;
 }
 
+// A family of calbasic routines that differ only in their separator (the
+// numeric dates of one part order, say): each routine's slot and
+// separator, and golden texts from the minimum width on that hold for every
+// routine of the family with a separator, or for the one without; "s"
+// stands for the separator.
+template <class Family>
+struct SeparatedRoutine {
+    int slot;
+    Family family;
+    char separator;  // 0: none
+};
+
+template <class Family>
+struct FamilyGolden {
+    Family family;
+    bool separated;
+    double day;
+    std::vector<std::string> from_min_width;
+};
+
 // calbasic's slots the tests name, by the routine each holds (slots 11 and
 // 13 hold the same one).
 enum BasicSlot : int {
@@ -148,6 +168,18 @@ protected:
             if (c.want == ST_OK) continue;
             EXPECT_EQ(r.output_length, Rendered::kUnwritten) << what;
             EXPECT_EQ(r.field, std::string(static_cast<std::size_t>(c.width > 0 ? c.width : 0), '~')) << what;
+        }
+    }
+
+    // Every golden text at every width of each routine it holds for.
+    template <class Family>
+    void expect_family_goldens(const std::vector<SeparatedRoutine<Family>> &routines,
+                               const std::vector<FamilyGolden<Family>> &goldens, int32_t decimals = 0) const {
+        for (const FamilyGolden<Family> &g : goldens) {
+            for (const SeparatedRoutine<Family> &routine : routines) {
+                if (routine.family != g.family || (routine.separator != 0) != g.separated) continue;
+                expect_every_width(routine.slot, g.day, with_separator(g.from_min_width, routine.separator), decimals);
+            }
         }
     }
 
