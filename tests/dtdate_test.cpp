@@ -18,12 +18,8 @@ protected:
 constexpr double k7Mar2024Noon = seconds_of(k7Mar2024, 43200);
 
 TEST_F(DtdateTest, EveryWidthForSeveralDates) {
+    expect_every_width(k7Mar2024Noon, {"07MAR", " 07MAR", "07MAR24", " 07MAR24", "07MAR2024"});
     const StampShown cases[] = {
-        {k7Mar2024Noon, 5, "07MAR"},
-        {k7Mar2024Noon, 6, " 07MAR"},
-        {k7Mar2024Noon, 7, "07MAR24"},
-        {k7Mar2024Noon, 8, " 07MAR24"},
-        {k7Mar2024Noon, 9, "07MAR2024"},
         {seconds_of(day_of(2009, 12, 25), 86399), 7, "25DEC09"},
         {seconds_of(day_of(2005, 1, 31)), 8, " 31JAN05"},
         {kFirstSecond, 9, "01JAN1582"},

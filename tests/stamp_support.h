@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tests/support.h"
 
@@ -49,7 +50,7 @@ struct StampChecked {
 template <class Base = ::testing::Test>
 class StampModuleTestOf : public Base {
 protected:
-    explicit StampModuleTestOf(const std::string &name) : module(host::module_path(name)) {}
+    explicit StampModuleTestOf(const std::string &name) : module(host::module_path(name)), name_(name) {}
 
     HostKernel kernel;
     Module module;
@@ -73,6 +74,16 @@ protected:
         EXPECT_TRUE(r.request_intact) << "changed the request: " << what;
         EXPECT_TRUE(same_bits(r.value_after, seconds)) << "left " << r.value_after << " in the value: " << what;
         return r;
+    }
+
+    // Every width of the module's format for `seconds` (expect_every_width).
+    void expect_every_width(double seconds, const std::vector<std::string> &from_min_width) const {
+        const host::FormatInfo *format = nullptr;
+        for (const host::FormatInfo &f : host::kFormats) {
+            if (f.module == name_) format = &f;
+        }
+        ASSERT_NE(format, nullptr) << name_ << " has no format in the catalogue";
+        test::expect_every_width(*format, from_min_width, [&](int32_t width) { return call(seconds, width, 0, true); });
     }
 
     void expect_shown(std::span<const StampShown> cases, bool validate) const {
@@ -107,6 +118,9 @@ protected:
         }
         EXPECT_EQ(kernel.missing_calls().size(), accepted) << "only the accepted requests reach the writer";
     }
+
+private:
+    std::string name_;
 };
 
 using StampModuleTest = StampModuleTestOf<>;

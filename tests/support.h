@@ -83,6 +83,24 @@ struct FamilyGolden {
     std::vector<std::string> from_min_width;
 };
 
+// Every width of a format, validated: the texts from its minimum width on,
+// then the last one with blanks in front up to its maximum width, each with
+// ST_OK and the whole field written. `render(width)` makes the call.
+template <class Render>
+void expect_every_width(const host::FormatInfo &format, const std::vector<std::string> &from_min_width,
+                        Render render) {
+    for (int32_t width = format.min_width; width <= format.max_width; ++width) {
+        const auto i = static_cast<std::size_t>(width - format.min_width);
+        const std::string want =
+            i < from_min_width.size() ? from_min_width[i] : right_justified(from_min_width.back(), width);
+        const Rendered r = render(width);
+        const std::string what = std::string(format.name) + " width " + std::to_string(width);
+        EXPECT_EQ(r.field, want) << what;
+        EXPECT_EQ(r.status, ST_OK) << what;
+        EXPECT_EQ(r.output_length, width) << what;
+    }
+}
+
 // calbasic's slots the tests name, by the routine each holds (slots 11 and
 // 13 hold the same one).
 enum BasicSlot : int {
@@ -183,20 +201,12 @@ protected:
         }
     }
 
-    // Every width of the slot, validated: the texts from its minimum width
-    // on, then the last one with blanks in front up to its maximum width.
+    // Every width of the slot, validated (expect_every_width below).
     void expect_every_width(int slot_number, double day, const std::vector<std::string> &from_min_width,
                             int32_t decimals = 0) const {
-        const host::FormatInfo &info = host::basic_slot(slot_number);
-        for (int width = info.min_width; width <= info.max_width; ++width) {
-            const auto i = static_cast<std::size_t>(width - info.min_width);
-            const std::string want = i < from_min_width.size() ? from_min_width[i]
-                                                               : right_justified(from_min_width.back(), width);
-            const Rendered r = call(slot_number, day, width, decimals, true);
-            EXPECT_EQ(r.field, want) << "slot " << slot_number << " day " << day << " width " << width;
-            EXPECT_EQ(r.status, ST_OK) << "slot " << slot_number << " day " << day << " width " << width;
-            EXPECT_EQ(r.output_length, width) << "slot " << slot_number << " day " << day << " width " << width;
-        }
+        test::expect_every_width(host::basic_slot(slot_number), from_min_width, [&](int32_t width) {
+            return call(slot_number, day, width, decimals, true);
+        });
     }
 };
 
