@@ -76,8 +76,7 @@ TEST_F(PartNamesTest, NamesFromASwappedLocaleTable) {
     texts.month_names[2] = "märz";                                       // March, five bytes in UTF-8
     texts.month_names[11] = "d";                                         // December
     kernel.set_locale(texts);
-    struct Case { int slot; double day; int width; std::string want; };
-    const Case cases[] = {
+    const Shown cases[] = {
         {kWeekdayName, k9Mar2005, 1, "m"},
         {kWeekdayName, k9Mar2005, 2, "mi"},
         {kWeekdayName, k9Mar2005, 9, "       mi"},
@@ -88,9 +87,7 @@ TEST_F(PartNamesTest, NamesFromASwappedLocaleTable) {
         {kMonthName, k31Dec2005, 1, "d"},
         {kMonthName, k31Dec2005, 4, "   d"},
     };
-    for (const Case &c : cases) {
-        EXPECT_EQ(call(c.slot, c.day, c.width, 0, true).field, c.want) << "slot " << c.slot << " width " << c.width;
-    }
+    expect_shown(cases, true);
 }
 
 // Decimals are validated, never shown.
