@@ -474,16 +474,20 @@ TEST(LibcalfmtThreads, FormattersWithDifferentNamesRenderAtOnce) {
     for (std::thread &t : threads) t.join();
 }
 
+// A formatter's locale and missing text, and the month name it shows for
+// September (slot 27).
+struct Opening {
+    const char *locale;
+    const char *missing;
+    const char *slot27;
+};
+
 // Formatters opened and closed in turn while another stays open: each later
 // one renders with its own names and missing text, never a closed one's.
 TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
     const Formatter english = open();
-    const struct {
-        const char *locale;
-        const char *missing;
-        const char *slot27;
-    } turns[] = {{"fi_FI", "?", "syyskuu"}, {"de_DE", "-", "September"}, {"es_ES", "~", "septiembre"},
-                 {"fi_FI", "!", "syyskuu"}};
+    const Opening turns[] = {{"fi_FI", "?", "syyskuu"}, {"de_DE", "-", "September"}, {"es_ES", "~", "septiembre"},
+                             {"fi_FI", "!", "syyskuu"}};
     const double day = day_of(2024, 9, 26);
     for (const auto &turn : turns) {
         const Formatter f = open(turn.locale, turn.missing);
@@ -500,12 +504,8 @@ TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
 // the module copies and the ICU names are shared between openings,
 // yet each formatter renders with its own names and missing text.
 TEST(LibcalfmtThreads, FormattersOpenedFromManyThreadsAtOnceKeepTheirOwnNames) {
-    const struct {
-        const char *locale;
-        const char *missing;
-        const char *slot27;
-    } kinds[] = {{"", "?", "September"}, {"fi_FI", "!", "syyskuu"}, {"de_DE", "-", "September"},
-                 {"es_ES", "~", "septiembre"}};
+    const Opening kinds[] = {{"", "?", "September"}, {"fi_FI", "!", "syyskuu"}, {"de_DE", "-", "September"},
+                             {"es_ES", "~", "septiembre"}};
     const double day = day_of(2024, 9, 26);
     constexpr int kThreads = 8, kRounds = 6;
     std::vector<std::string> faults(kThreads);
