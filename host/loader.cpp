@@ -1,13 +1,17 @@
 #include "host/loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 
 namespace calfmt::host {
@@ -62,18 +66,77 @@ std::mutex &loader_mutex() {
     return mutex;
 }
 
+// The names each library was opened under, and how often it is open here. A
+// file that is loaded already (by another host in the process, libcalfmt's
+// beside a caller's) is matched by the dynamic loader as a file: dlopen hands
+// back the library loaded first and keeps the new name as another name of
+// it, which dl_iterate_phdr does not show. A later file whose descriptor
+// gets that number must not be opened under it, or it is handed that
+// library. So a library's names stay taken while it is loaded, also after
+// it is closed here as often as it was opened, where someone else holds it.
+struct Opened {
+    int opens = 0;
+    ElfW(Addr) address = 0;  // where it is loaded: it is still loaded while a library is there
+    std::vector<std::string> names;
+};
+
+std::map<void *, Opened> &opened() {  // under loader_mutex()
+    static auto *const libraries = new std::map<void *, Opened>;
+    return *libraries;
+}
+
+ElfW(Addr) load_address(void *handle) {
+    link_map *map = nullptr;
+    return dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr ? map->l_addr : 0;
+}
+
+bool still_loaded(ElfW(Addr) address) {
+    struct Search {
+        ElfW(Addr) address;
+        bool found;
+    } search{address, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            s->found = info->dlpi_addr == s->address;
+            return s->found ? 1 : 0;
+        },
+        &search);
+    return search.found;
+}
+
+bool name_taken(const std::string &name) {
+    for (const auto &[handle, library] : opened())
+        if (std::find(library.names.begin(), library.names.end(), name) != library.names.end()) return true;
+    return false;
+}
+
 }  // namespace
 
 void *dlopen_checked(CheckedFile &file, int flags, std::string &error) {
     std::lock_guard lock(loader_mutex());
-    void *handle = dlopen(file.load_name().c_str(), flags);
-    if (handle == nullptr) error = last_dl_error();
+    std::erase_if(opened(), [](const auto &entry) {
+        return entry.second.opens == 0 && !still_loaded(entry.second.address);
+    });
+    const std::string name = file.load_name(name_taken);
+    void *handle = dlopen(name.c_str(), flags);
+    if (handle == nullptr) {
+        error = last_dl_error();
+        return nullptr;
+    }
+    Opened &library = opened()[handle];
+    ++library.opens;
+    library.address = load_address(handle);
+    library.names.push_back(name);
     return handle;
 }
 
 void dlclose_checked(void *handle) {
     std::lock_guard lock(loader_mutex());
     dlclose(handle);
+    const auto found = opened().find(handle);
+    if (found != opened().end() && --found->second.opens == 0 && !still_loaded(found->second.address))
+        opened().erase(found);
 }
 
 Module::Module(const std::string &path) : Module(CheckedFile(path)) {}

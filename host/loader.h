@@ -16,8 +16,9 @@ namespace calfmt::host {
 // never through its name: the bytes loaded are the bytes checked. Null with
 // dlerror's text in `error`. Opens and closes (dlclose_checked) take one
 // process-wide lock: the descriptor's name is looked up among the loaded
-// libraries (dl_iterate_phdr), which must not race another thread's open or
-// close, and the sanitizers cannot see the dynamic loader's own lock.
+// libraries (dl_iterate_phdr) and the names opened before (loader.cpp),
+// which must not race another thread's open or close, and the sanitizers
+// cannot see the dynamic loader's own lock.
 void *dlopen_checked(CheckedFile &file, int flags, std::string &error);
 void dlclose_checked(void *handle);
 

@@ -223,10 +223,10 @@ CheckedFile &CheckedFile::operator=(CheckedFile &&other) noexcept {
     return *this;
 }
 
-std::string CheckedFile::load_name() {
+std::string CheckedFile::load_name(bool (*taken)(const std::string &name)) {
     for (;;) {
         std::string name = "/proc/self/fd/" + std::to_string(fd_);
-        if (!loaded_under(name)) return name;
+        if (!loaded_under(name) && (taken == nullptr || !taken(name))) return name;
         // Another number for the same file: the lowest free one above.
         const int moved = ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1);
         if (moved < 0) refuse_file("module", path_, std::string("cannot open it anew: ") + std::strerror(errno));

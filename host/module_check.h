@@ -62,8 +62,10 @@ public:
 
     // "/proc/self/fd/N" for dlopen, with N chosen so that no library the
     // process has loaded goes by that name (the dynamic loader matches names
-    // before files, and a name outlives the descriptor it was made from).
-    std::string load_name();
+    // before files, and a name outlives the descriptor it was made from), nor
+    // by `taken` (names the loader keeps for a library that dl_iterate_phdr
+    // shows under another: loader.cpp).
+    std::string load_name(bool (*taken)(const std::string &name) = nullptr);
 
 private:
     int fd_ = -1;

@@ -4,9 +4,11 @@
 // records that are not a calfmt module's.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -96,6 +98,27 @@ TEST(ModuleCheckTest, TheFileCheckedIsTheFileLoaded) {
     Module module(std::move(checked));
     module.bind(host);
     EXPECT_EQ(module.name(), "calbasic");
+}
+
+// A file loaded twice is one library to the dynamic loader, which keeps the
+// second descriptor's name as another name of it, also once that module is
+// closed while the first holder (a module here, or a library opened outside
+// the loader) keeps it. A module opened later through a descriptor of that
+// number is still the module it holds.
+TEST(ModuleCheckTest, ADescriptorNameOnceUsedForALoadedFileIsNotReused) {
+    const ModuleFolder folder;
+    const std::string calbasic = (folder.dir() / "calbasic.so").string();
+    for (const bool outside : {false, true}) {
+        Host host;
+        void *held = outside ? dlopen(calbasic.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+        std::optional<Module> first;
+        if (!outside) first.emplace(calbasic);
+        { Module again(calbasic); }  // its descriptor's number is free again
+        Module next((folder.dir() / "calstmpw.so").string());
+        next.bind(host);
+        EXPECT_EQ(next.name(), "calstmpw") << (outside ? "held outside the loader" : "held by a module");
+        if (held != nullptr) dlclose(held);
+    }
 }
 
 TEST(ModuleCheckTest, OwnMachineIsTheExecutables) {
