@@ -203,17 +203,16 @@ public:
     // bytes past it in those rows are left blank. Positions the routine
     // leaves alone stay blank.
     [[gnu::always_inline]] calfmt_status render(double value, char *field, std::size_t room) {
-#if defined(__SSE2__)
-        if (room >= row_bytes_) return render_any_rows(value, field);
-#endif
-        fill_bytes(field, ' ', bytes_);
-        return field_outcome(call(value, field), value, field, bytes_, room, checks_);
+        return render_through(request_, value_, value, field, room);
     }
 
-    // The same for an object shared between threads: through a copy of the request.
+    // The same for an object shared between threads: through a copy of the
+    // request, on the caller's stack.
     [[gnu::always_inline]] calfmt_status render_shared(double value, char *field, std::size_t room) const {
-        PreparedField own = *this;
-        return own.render(value, field, room);
+        calfmt_request request = request_;
+        double slot;
+        request.value = &slot;
+        return render_through(request, slot, value, field, room);
     }
 
 #if defined(__SSE2__)
@@ -225,13 +224,42 @@ public:
 
     // render() for a field of kRows rows (rows()) with room for them: a
     // store blanks each row, a compare looks at each for asterisks. Loops
-    // over many values (calfmt's batch path, the column calls) come here.
-    template <std::size_t kRows>
+    // over many values (calfmt's batch path, the column calls) come here;
+    // kFinite where no value is missing or infinite (days read from dates).
+    template <std::size_t kRows, bool kFinite = false>
     [[gnu::always_inline]] calfmt_status render_rows(double value, char *field) {
+        return rows_through<kRows, kFinite>(request_, value_, value, field);
+    }
+#endif
+
+private:
+    // The ways of render(), through `request`, whose value pointer points
+    // at `slot`.
+    [[gnu::always_inline]] calfmt_status render_through(calfmt_request &request, double &slot, double value,
+                                                        char *field, std::size_t room) const {
+#if defined(__SSE2__)
+        if (room >= row_bytes_) {
+            switch (row_bytes_ / kRow) {
+            case 1: return rows_through<1, false>(request, slot, value, field);
+            case 2: return rows_through<2, false>(request, slot, value, field);
+            case 3: return rows_through<3, false>(request, slot, value, field);
+            case 4: return rows_through<4, false>(request, slot, value, field);
+            default: return rows_through<0, false>(request, slot, value, field);  // a width of zero
+            }
+        }
+#endif
+        fill_bytes(field, ' ', bytes_);
+        return field_outcome(call<false>(request, slot, value, field), value, field, bytes_, room, checks_);
+    }
+
+#if defined(__SSE2__)
+    template <std::size_t kRows, bool kFinite>
+    [[gnu::always_inline]] calfmt_status rows_through(calfmt_request &request, double &slot, double value,
+                                                      char *field) const {
         for (std::size_t r = 0; r < kRows; ++r)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(field + r * kRow), _mm_set1_epi8(' '));
-        const calfmt_status status = call(value, field);
-        if (status != ST_OK || value != value) return status;
+        const calfmt_status status = call<kFinite>(request, slot, value, field);
+        if (status != ST_OK || (!kFinite && value != value)) return status;
         uint64_t asterisks = 0;
         for (std::size_t r = 0; r < kRows; ++r) {
             const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field + r * kRow));
@@ -240,34 +268,20 @@ public:
         }
         return shown_outcome((asterisks & mask_) != 0, value, field, bytes_, checks_);
     }
-    [[gnu::always_inline]] calfmt_status render_row(double value, char *field) { return render_rows<1>(value, field); }
-#endif
-
-private:
-#if defined(__SSE2__)
-    // render() with room for all the field's rows (up to four).
-    [[gnu::always_inline]] calfmt_status render_any_rows(double value, char *field) {
-        switch (row_bytes_ / kRow) {
-        case 1: return render_rows<1>(value, field);
-        case 2: return render_rows<2>(value, field);
-        case 3: return render_rows<3>(value, field);
-        case 4: return render_rows<4>(value, field);
-        default: return render_rows<0>(value, field);  // a width of zero
-        }
-    }
 #endif
 
     // A routine takes an infinity for a missing value (its exponent bits are
     // all ones, as a NaN's): the field shows it as the out-of-range value it
     // is, asterisks, as the routines show the largest finite values.
-    [[gnu::always_inline]] calfmt_status call(double value, char *field) {
-        if (std::isinf(value)) [[unlikely]] {
+    template <bool kFinite>
+    [[gnu::always_inline]] calfmt_status call(calfmt_request &request, double &slot, double value, char *field) const {
+        if (!kFinite && std::isinf(value)) [[unlikely]] {
             std::memset(field, '*', bytes_);
             return ST_VALUE_OUT_OF_RANGE;
         }
-        value_ = value;
-        request_.field = field;
-        return routine_(&request_);
+        slot = value;
+        request.field = field;
+        return routine_(&request);
     }
 
     calfmt_routine routine_;

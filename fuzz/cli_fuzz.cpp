@@ -37,6 +37,7 @@
 #include "lib/values.h"
 #include "core/format_catalog.h"
 #include "testing/host_kernel.h"
+#include "host/char_code.h"  // a code beyond Latin-1 for the renderer
 #include "host/loader.h"
 
 namespace {

@@ -35,15 +35,17 @@ public:
     // look: the field shows the value whole (PreparedField) and for CSV
     // holds no separator, quote or line end.
     [[gnu::always_inline]] bool render(double value, char *field) {
-        status_ = field_.render_row(value, field);
+        const calfmt_status status = field_.render_rows<1, true>(value, field);
+        uint32_t quotes = 0;
         if constexpr (kCsv) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field));
             const __m128i hit = _mm_or_si128(
                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(separator_)), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-            return ((static_cast<uint32_t>(_mm_movemask_epi8(hit)) & mask_) | status_) == 0;
+            quotes = static_cast<uint32_t>(_mm_movemask_epi8(hit)) & mask_;
         }
-        return status_ == ST_OK;
+        status_ = status;
+        return (quotes | status) == 0;
     }
     // The outcome of the last field: the routine's status or calfmt's own.
     calfmt_status status() const { return status_; }
