@@ -80,8 +80,9 @@ LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &optio
 calfmt_status LineFormatter::render_field(double value, Buffer &out) {
     if (!as_written_) return renderer_.render(value, out);
     // Whole rows of room, as the renderer reserves: the field is blanked and
-    // looked at a row at a time.
-    const std::size_t room = std::max(renderer_.field_bytes(), 4 * PreparedField::kRow);
+    // looked at a row at a time. The room follows the bytes the request
+    // writes, so no width puts them past it.
+    const std::size_t room = std::max(field_.field_bytes(), 4 * PreparedField::kRow);
     char *field = out.reserve(room);
     const calfmt_status status = field_.render(value, field, room);
     out.commit(renderer_.field_bytes());
