@@ -6,7 +6,8 @@
 #   -DACTION=check    R CMD check --no-manual on the tarball, against this build's libcalfmt;
 #                     fails on any ERROR or WARNING
 #   -DACTION=test     install into <work>/library against this build's libcalfmt, run the testthat tests
-#   -DACTION=install  install into LIBRARY (R's site library) against the libcalfmt installed in PREFIX
+#   -DACTION=install  install into LIBRARY (R's site library) against the libcalfmt installed in
+#                     PREFIX, or without PREFIX against this build's
 #
 #   -DSOURCE_DIR=<source tree> -DWORK_DIR=<folder for the stage, tarball and results>
 #   -DBUILD_DIR=<build tree> (check, test)  -DPREFIX=... -DLIBRARY=... (install)
@@ -34,7 +35,7 @@ endif()
 
 # Where the package finds libcalfmt: this build's (the header in the source
 # tree, the library beside calfmt) or an installed prefix's.
-if(ACTION STREQUAL "install")
+if(ACTION STREQUAL "install" AND PREFIX)
   set(ENV{CALFMT_PREFIX} "${PREFIX}")
   unset(ENV{CALFMT_INCLUDE_DIR})
   unset(ENV{CALFMT_LIB_DIR})
