@@ -84,8 +84,10 @@ elseif(ACTION STREQUAL "test")
   file(MAKE_DIRECTORY "${library}")
   run("${R}" CMD INSTALL --no-test-load "--library=${library}" "${tarball}")
   set(ENV{R_LIBS} "${library}")
-  run("${R}" --vanilla --quiet -e
-    "library(testthat); library(calfmt); test_dir('${stage}/tests/testthat', reporter = 'summary', stop_on_failure = TRUE)")
+  file(WRITE "${WORK_DIR}/run_tests.R"
+    "library(testthat)\nlibrary(calfmt)\n"
+    "test_dir('${stage}/tests/testthat', reporter = 'summary', stop_on_failure = TRUE)\n")
+  run("${R}" --vanilla --quiet --no-echo -f "${WORK_DIR}/run_tests.R")
 elseif(ACTION STREQUAL "install")
   if(NOT LIBRARY)
     message(FATAL_ERROR "stage.cmake: -DLIBRARY=<R library folder> is needed")

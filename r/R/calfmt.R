@@ -64,8 +64,9 @@ report_failures <- function(result, x, errors, verb) {
 values_of <- function(x) {
   if (inherits(x, "POSIXlt")) x <- as.POSIXct(x)
   if (inherits(x, "Date")) {
-    if (!is.numeric(x)) stop("a Date must hold numbers", call. = FALSE)
-    return(list(values = unclass(x), kind = 1L))
+    days <- unclass(x)
+    if (!is.numeric(days)) stop("a Date must hold numbers", call. = FALSE)
+    return(list(values = days, kind = 1L))
   }
   if (inherits(x, "POSIXct")) {
     tz <- attr(x, "tzone")
@@ -115,8 +116,9 @@ cf_parse <- function(x, format, width = NULL, pivot = NULL, locale = NULL, lenie
   errors <- match.arg(errors)
   format <- one_text(format, "format")
   width <- whole_number(width, "width", 1, 1000, null_means = 0L)
+  if (identical(pivot, 0) || identical(pivot, 0L))
+    stop("pivot 0 is not available: the window's first year must not be 0", call. = FALSE)
   pivot <- whole_number(pivot, "pivot", -999999, 999999, null_means = 0L)
-  if (pivot == 0L) stop("pivot 0 is not available: the window's first year must not be 0", call. = FALSE)
   locale <- locale_of(locale)
   threads <- whole_number(threads, "threads", 1, 1024)
   if (!is.logical(lenient) || length(lenient) != 1L || is.na(lenient))

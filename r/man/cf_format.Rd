@@ -69,5 +69,5 @@ cf_format(as.POSIXct("2024-03-07 00:30:00", tz = "Asia/Tokyo"), "day_month_year_
 cf_format(0, "day_month_year_slash")             # numbers: days since 1960-01-01
 cf_format("2024-03-07", "DTWKDATX", trim = TRUE) # ISO texts
 cf_format(as.Date("2024-03-07"), "DTDATE", locale = "de_DE")
-cf_format(as.Date(c("2024-03-07", "25000-01-01")), "DTWKDATX")  # NA, with a warning
+cf_format(as.Date("2024-03-07") + c(0, 9000000), "DTWKDATX")  # the year 26665: NA, with a warning
 }

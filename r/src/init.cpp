@@ -12,11 +12,14 @@ SEXP calfmt_r_parse(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP calfmt_r_formats(SEXP);
 SEXP calfmt_r_read_values(SEXP, SEXP, SEXP);
 
+// Through void (*)(), the type any function pointer converts to and back.
+#define CALL(name, arguments) {#name, reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&name)), arguments}
+
 static const R_CallMethodDef calls[] = {
-    {"calfmt_r_format", reinterpret_cast<DL_FUNC>(&calfmt_r_format), 7},
-    {"calfmt_r_parse", reinterpret_cast<DL_FUNC>(&calfmt_r_parse), 7},
-    {"calfmt_r_formats", reinterpret_cast<DL_FUNC>(&calfmt_r_formats), 1},
-    {"calfmt_r_read_values", reinterpret_cast<DL_FUNC>(&calfmt_r_read_values), 3},
+    CALL(calfmt_r_format, 7),
+    CALL(calfmt_r_parse, 7),
+    CALL(calfmt_r_formats, 1),
+    CALL(calfmt_r_read_values, 3),
     {nullptr, nullptr, 0},
 };
 

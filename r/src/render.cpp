@@ -43,7 +43,7 @@ struct Source {
     double raw(R_xlen_t i) const {
         if (TYPEOF(x) == INTSXP) {
             const int v = INTEGER(x)[i];
-            return v == NA_INTEGER ? NAN : v;
+            return v == NA_INTEGER ? NA_REAL : static_cast<double>(v);
         }
         return REAL(x)[i];
     }
@@ -113,7 +113,7 @@ bool render_each(Job &job, const Source &source, R_xlen_t n, SEXP out, Failures 
     const size_t block = kBlock * static_cast<size_t>(job.threads);
     double *values = reinterpret_cast<double *>(R_alloc(block, sizeof(double)));
     uint32_t *statuses = reinterpret_cast<uint32_t *>(R_alloc(block, sizeof(uint32_t)));
-    char *fields = R_alloc(block, job.stride);
+    char *fields = R_alloc(block * job.stride, 1);
     for (R_xlen_t start = 0; start < n; start += static_cast<R_xlen_t>(block)) {
         const size_t count = static_cast<size_t>(n - start) < block ? static_cast<size_t>(n - start) : block;
         for (size_t k = 0; k < count; ++k) values[k] = source.value(start + static_cast<R_xlen_t>(k));
@@ -122,9 +122,11 @@ bool render_each(Job &job, const Source &source, R_xlen_t n, SEXP out, Failures 
             const R_xlen_t i = start + static_cast<R_xlen_t>(k);
             if (isnan(values[k])) {
                 SET_STRING_ELT(out, i, NA_STRING);
-            } else if (statuses[k] != 0) {
+            } else if (isinf(values[k]) || statuses[k] != 0) {
+                // The library shows an infinity as a missing value; R
+                // tells it apart, so it is a value that cannot be shown.
                 SET_STRING_ELT(out, i, NA_STRING);
-                failures.add(i, status_name(statuses[k]));
+                failures.add(i, isinf(values[k]) ? "not a finite value" : status_name(statuses[k]));
             } else {
                 SET_STRING_ELT(out, i, field_text(job, fields + k * job.stride));
             }
@@ -177,7 +179,7 @@ bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, siz
     // Each distinct day's text goes to its first place in `out`, which
     // keeps it from R's garbage collector; the other places share it.
     const size_t block = kBlock * static_cast<size_t>(job.threads);
-    char *fields = R_alloc(block, job.stride);
+    char *fields = R_alloc(block * job.stride, 1);
     for (size_t start = 0; start < distinct; start += block) {
         const size_t count = distinct - start < block ? distinct - start : block;
         if (!render_block(job, days + start, count, fields, statuses + start)) return false;

@@ -2,13 +2,16 @@
 
 test_that("values that cannot be shown give NA and one warning naming the first", {
   x <- c(0, Inf, 1e9, -Inf, 1)
-  expect_warning(shown <- cf_format(x, 3), "element 2, Inf, cannot be shown: .* \\(and 2 more\\)")
+  expect_warning(shown <- cf_format(x, 3), "element 2, Inf, cannot be shown: not a finite value \\(and 2 more\\)")
   expect_identical(shown, c("01/01/1960", NA, NA, NA, "02/01/1960"))
   expect_error(cf_format(x, 3, errors = "stop"), "element 2, Inf, cannot be shown")
-  far <- as.Date(c("2024-03-07", "25000-01-01"))
-  expect_warning(shown <- cf_format(far, "DTWKDATX"), "element 2, 25000-01-01")
+  far <- as.Date("2024-03-07") + c(0, 9000000)  # the year 26665
+  expect_warning(shown <- cf_format(far, "DTWKDATX"), "element 2, 26665-05-06, cannot be shown: ST_VALUE_OUT_OF_RANGE")
   expect_identical(is.na(shown), c(FALSE, TRUE))
-  expect_warning(cf_format(as.Date("10000-01-01"), 3), "cannot be shown")
+  ten_thousand <- structure(2932897, class = "Date")  # 10000-01-01: its year has no room at width 10
+  expect_warning(shown <- cf_format(ten_thousand, 3), "cannot be shown")
+  expect_identical(shown, NA_character_)
+  expect_identical(cf_format(ten_thousand, "weekday_date", trim = TRUE), "Saturday, January 1, 10000")
   expect_warning(shown <- cf_format(c("2024-03-07", "07/03/2024", " "), 3), "element 2, \"07/03/2024\", is no ISO")
   expect_identical(shown, c("07/03/2024", NA, NA))
 })
@@ -28,7 +31,7 @@ test_that("arguments that name nothing are errors naming the argument", {
     list(call = quote(cf_format(0, 99)), message = "CALFMT_E_FORMAT"),
     list(call = quote(cf_format(0, c(3, 4))), message = "format must be one text"),
     list(call = quote(cf_format(0, NA)), message = "format must be one text"),
-    list(call = quote(cf_format(0, 3, width = 4)), message = "width 4 is outside .* widths 6 to 10"),
+    list(call = quote(cf_format(0, 3, width = 1)), message = "width 1 is outside .* widths 2 to 10"),
     list(call = quote(cf_format(0, 3, width = 1e6)), message = "width must be a whole number"),
     list(call = quote(cf_format(0, 3, width = 8.5)), message = "width must be a whole number"),
     list(call = quote(cf_format(0, 3, locale = "xx_NOWHERE")), message = "CALFMT_E_LOCALE"),

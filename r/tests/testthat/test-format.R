@@ -9,7 +9,7 @@ test_that("each kind of input gives the text its day or moment shows", {
     list(x = day, format = "fmt_day_month_year_slash", want = "07/03/2024"),
     list(x = day, format = "DAY_MONTH_YEAR_SLASH", want = "07/03/2024"),
     list(x = structure(19789L, class = "Date"), format = 3, want = "07/03/2024"),
-    list(x = as.Date(19789.75), format = 3, want = "07/03/2024"),
+    list(x = structure(19789.75, class = "Date"), format = 3, want = "07/03/2024"),
     list(x = 23442, format = 3, want = "07/03/2024"),
     list(x = 23442L, format = 3, want = "07/03/2024"),
     list(x = 0, format = 3, want = "01/01/1960"),
@@ -52,7 +52,7 @@ test_that("NA in gives NA out, names and shape kept, widths and trimming as aske
   expect_identical(shown[["r2", "c2"]], "04/01/1960")
   expect_identical(cf_format(day, 3, width = 8), "07/03/24")
   expect_identical(nchar(cf_format(day, "DTWKDATX")), 29L)
-  expect_identical(cf_format(day, "DTWKDATX", width = 40), paste0(strrep(" ", 18), "Thursday, 7 March 2024"))
+  expect_identical(cf_format(day, "DTWKDATX", width = 37), paste0(strrep(" ", 15), "Thursday, 7 March 2024"))
 })
 
 test_that("a long vector renders as one value at a time does, on one thread or many", {

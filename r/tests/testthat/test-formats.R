@@ -8,11 +8,12 @@ test_that("the catalogue lists every format with its widths and an example", {
   expect_identical(formats$name[65:66], c("DTWKDATX", "DTDATE"))
   expect_identical(formats$unit[65:66], c("seconds", "seconds"))
   expect_true(all(formats$min_width <= formats$default_width & formats$default_width <= formats$max_width))
-  row <- formats[formats$name == "fmt_day_month_year_slash", ]
-  expect_identical(row$example, "07/03/2024")
+  expect_identical(formats$example[[3]], "07/03/2024")
   # Each example is what cf_format shows for the moment.
   moment <- as.POSIXct("2024-03-07 12:30:00", tz = "UTC")
-  shown <- vapply(seq_len(nrow(formats)), function(i) cf_format(moment, formats$name[i], trim = TRUE), "")
+  # By slot: a few routines serve two slots under one name.
+  chosen <- ifelse(is.na(formats$slot), formats$name, formats$slot)
+  shown <- vapply(chosen, function(f) cf_format(moment, f, trim = TRUE), "", USE.NAMES = FALSE)
   expect_identical(sub("^ +", "", shown), formats$example)
   german <- cf_formats("de_DE")
   expect_identical(german$example[german$name == "DTDATE"], "07MÄR24")

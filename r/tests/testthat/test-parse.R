@@ -23,9 +23,12 @@ test_that("the pivot places two-digit years", {
 
 test_that("every day rendered reads back to itself, names and shape kept", {
   days <- as.Date("1582-01-01") + seq(0, 6000000, by = 997)
-  for (format in c("day_month_year_slash", "word_date", "DTDATE", "weekday_date")) {
-    expect_identical(cf_parse(cf_format(days[days < as.Date("2100-01-01")], format), format),
-                     days[days < as.Date("2100-01-01")], label = format)
+  days <- days[days < as.Date("2100-01-01")]
+  # Widths that show the whole year: two digits would fall in the pivot's window.
+  widths <- list(day_month_year_slash = NULL, word_date = NULL, DTDATE = 9, weekday_date = NULL)
+  for (format in names(widths)) {
+    shown <- cf_format(days, format, width = widths[[format]])
+    expect_identical(cf_parse(shown, format, width = widths[[format]]), days, label = format)
   }
   texts <- matrix(c(a = "07/03/2024", b = ".", c = "01/01/1960", d = NA), 2)
   back <- cf_parse(texts, 3)
