@@ -34,16 +34,6 @@ describe <- function(value) {
   sprintf("%s of length %d%s", paste(class(value), collapse = "/"), length(value), shown)
 }
 
-# R's attributes a result keeps from its input: names, dim and dimnames.
-keep_shape <- function(result, x) {
-  names(result) <- names(x)
-  if (!is.null(dim(x))) {
-    dim(result) <- dim(x)
-    dimnames(result) <- dimnames(x)
-  }
-  result
-}
-
 # The failures the compiled code counted: an error naming the first, or a
 # warning with NA in their places.
 report_failures <- function(result, x, errors, verb) {
@@ -62,17 +52,14 @@ report_failures <- function(result, x, errors, verb) {
 }
 
 values_of <- function(x) {
-  if (inherits(x, "POSIXlt")) x <- as.POSIXct(x)
   if (inherits(x, "Date")) {
-    days <- unclass(x)
-    if (!is.numeric(days)) stop("a Date must hold numbers", call. = FALSE)
-    return(list(values = days, kind = 1L))
+    if (!is.numeric(unclass(x[0L]))) stop("a Date must hold numbers", call. = FALSE)
+    return(list(values = x, kind = 1L))  # read as it is: no copy
   }
   if (inherits(x, "POSIXct")) {
     tz <- attr(x, "tzone")
     tz <- if (is.null(tz) || !nzchar(tz[[1L]])) Sys.timezone() else tz[[1L]]
-    seconds <- unclass(x)
-    attributes(seconds) <- NULL
+    seconds <- x
     if (!is.na(tz) && !(tz %in% c("UTC", "GMT", "Etc/UTC", "Etc/GMT"))) {
       # The wall-clock time in its time zone, as format(x) shows it.
       lt <- as.POSIXlt(x)
@@ -96,19 +83,21 @@ cf_format <- function(x, format, width = NULL, locale = NULL, threads = 1, trim 
   threads <- whole_number(threads, "threads", 1, 1024)
   if (!is.logical(trim) || length(trim) != 1L || is.na(trim))
     stop("trim must be TRUE or FALSE", call. = FALSE)
+  if (inherits(x, "POSIXlt")) x <- as.POSIXct(x)  # a list of fields: its moments as a vector
   if (is.character(x)) return(format_texts(x, format, width, locale, threads, trim, errors))
   source <- values_of(x)
-  result <- .Call(calfmt_r_format, source$values, source$kind, format, width, locale, threads, trim)
-  keep_shape(report_failures(result, x, errors, "cannot be shown"), x)
+  # The result takes x's names, dim and dimnames in the compiled code.
+  result <- .Call(calfmt_r_format, source$values, source$kind, format, width, locale, threads, trim, x)
+  report_failures(result, x, errors, "cannot be shown")
 }
 
 # ISO texts ("2024-03-07", "2024-03-07T12:30:00"), read as the calfmt tool
 # reads them; "." and "" are missing.
 format_texts <- function(x, format, width, locale, threads, trim, errors) {
   values <- .Call(calfmt_r_read_values, x, format, locale)
-  result <- report_failures(values, x, errors, "is no ISO date or number")
-  result <- .Call(calfmt_r_format, result, 0L, format, width, locale, threads, trim)
-  keep_shape(report_failures(result, x, errors, "cannot be shown"), x)
+  values <- report_failures(values, x, errors, "is no ISO date or number")
+  result <- .Call(calfmt_r_format, values, 0L, format, width, locale, threads, trim, x)
+  report_failures(result, x, errors, "cannot be shown")
 }
 
 cf_parse <- function(x, format, width = NULL, pivot = NULL, locale = NULL, lenient = FALSE,
@@ -126,10 +115,10 @@ cf_parse <- function(x, format, width = NULL, pivot = NULL, locale = NULL, lenie
   if (is.factor(x)) x <- as.character(x)
   if (!is.character(x) && !(is.logical(x) && all(is.na(x))))
     stop(sprintf("cf_parse() reads texts (a character vector), not %s", describe(x)), call. = FALSE)
-  texts <- as.character(x)
-  days <- .Call(calfmt_r_parse, texts, format, width, pivot, lenient, locale, threads)
-  days <- report_failures(days, texts, errors, "gives no day")
-  keep_shape(structure(days, class = "Date"), x)
+  texts <- if (is.character(x)) x else as.character(x)
+  # A Date vector with x's names, dim and dimnames, made in the compiled code.
+  days <- .Call(calfmt_r_parse, texts, format, width, pivot, lenient, locale, threads, x)
+  report_failures(days, texts, errors, "gives no day")
 }
 
 cf_formats <- function(locale = NULL) {

@@ -7,8 +7,8 @@
 #include "formatters.h"
 
 extern "C" {
-SEXP calfmt_r_format(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
-SEXP calfmt_r_parse(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
+SEXP calfmt_r_format(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
+SEXP calfmt_r_parse(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP calfmt_r_formats(SEXP);
 SEXP calfmt_r_read_values(SEXP, SEXP, SEXP);
 
@@ -16,8 +16,8 @@ SEXP calfmt_r_read_values(SEXP, SEXP, SEXP);
 #define CALL(name, arguments) {#name, reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&name)), arguments}
 
 static const R_CallMethodDef calls[] = {
-    CALL(calfmt_r_format, 7),
-    CALL(calfmt_r_parse, 7),
+    CALL(calfmt_r_format, 8),
+    CALL(calfmt_r_parse, 8),
     CALL(calfmt_r_formats, 1),
     CALL(calfmt_r_read_values, 3),
     {nullptr, nullptr, 0},

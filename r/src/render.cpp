@@ -158,34 +158,42 @@ bool whole_days(const Source &source, R_xlen_t n, double *low, size_t *span) {
 
 bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, size_t span, SEXP out,
                      Failures &failures) {
-    // slot[day - low]: the day's place among the distinct days, or -1.
-    int32_t *slot = reinterpret_cast<int32_t *>(R_alloc(span, sizeof(int32_t)));
-    memset(slot, 0xFF, span * sizeof(int32_t));
+    // slot[day - low]: 1 + the day's place among the distinct days, or 0.
+    uint32_t *slot = reinterpret_cast<uint32_t *>(R_alloc(span, sizeof(uint32_t)));
+    memset(slot, 0, span * sizeof(uint32_t));
     const size_t most = static_cast<size_t>(n) < span ? static_cast<size_t>(n) : span;
     double *days = reinterpret_cast<double *>(R_alloc(most, sizeof(double)));
-    R_xlen_t *first = reinterpret_cast<R_xlen_t *>(R_alloc(most, sizeof(R_xlen_t)));
-    uint32_t *statuses = reinterpret_cast<uint32_t *>(R_alloc(most, sizeof(uint32_t)));
     size_t distinct = 0;
     for (R_xlen_t i = 0; i < n; ++i) {
         const double v = source.value(i);
         if (isnan(v)) continue;
-        int32_t &s = slot[static_cast<size_t>(v - low)];
-        if (s < 0) {
-            s = static_cast<int32_t>(distinct);
+        uint32_t &s = slot[static_cast<size_t>(v - low)];
+        if (s == 0) {
             days[distinct] = v;
-            first[distinct++] = i;
+            s = static_cast<uint32_t>(++distinct);
         }
     }
-    // Each distinct day's text goes to its first place in `out`, which
-    // keeps it from R's garbage collector; the other places share it.
+    // Each distinct day's text, or null where it cannot be shown; `kept`
+    // holds them from R's garbage collector until they are in `out`.
+    SEXP kept = PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(distinct)));
+    SEXP *texts = reinterpret_cast<SEXP *>(R_alloc(distinct + 1, sizeof(SEXP)));
+    uint32_t *statuses = reinterpret_cast<uint32_t *>(R_alloc(distinct + 1, sizeof(uint32_t)));
     const size_t block = kBlock * static_cast<size_t>(job.threads);
     char *fields = R_alloc(block * job.stride, 1);
     for (size_t start = 0; start < distinct; start += block) {
         const size_t count = distinct - start < block ? distinct - start : block;
-        if (!render_block(job, days + start, count, fields, statuses + start)) return false;
-        for (size_t k = 0; k < count; ++k)
-            if (statuses[start + k] == 0)
-                SET_STRING_ELT(out, first[start + k], field_text(job, fields + k * job.stride));
+        if (!render_block(job, days + start, count, fields, statuses + start)) {
+            UNPROTECT(1);
+            return false;
+        }
+        for (size_t k = 0; k < count; ++k) {
+            SEXP text = R_NilValue;
+            if (statuses[start + k] == 0) {
+                text = field_text(job, fields + k * job.stride);
+                SET_VECTOR_ELT(kept, static_cast<R_xlen_t>(start + k), text);
+            }
+            texts[start + k] = text;
+        }
     }
     for (R_xlen_t i = 0; i < n; ++i) {
         const double v = source.value(i);
@@ -193,14 +201,15 @@ bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, siz
             SET_STRING_ELT(out, i, NA_STRING);
             continue;
         }
-        const int32_t s = slot[static_cast<size_t>(v - low)];
-        if (statuses[s] != 0) {
+        const uint32_t s = slot[static_cast<size_t>(v - low)] - 1;
+        if (texts[s] == R_NilValue) {
             SET_STRING_ELT(out, i, NA_STRING);
             failures.add(i, status_name(statuses[s]));
-        } else if (first[s] != i) {
-            SET_STRING_ELT(out, i, STRING_ELT(out, first[s]));
+        } else {
+            SET_STRING_ELT(out, i, texts[s]);
         }
     }
+    UNPROTECT(1);
     return true;
 }
 
@@ -209,13 +218,14 @@ bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, siz
 
 using namespace calfmt_r;
 
-// .Call("calfmt_r_format", x, kind, format, width, locale, threads, trim):
-// x a double or integer vector; kind 0 numbers, 1 Dates, 2 wall-clock
-// seconds; format one text; width an integer (0: the default); locale one
-// text ("": English); threads from 1; trim TRUE or FALSE. The R code has
+// .Call("calfmt_r_format", x, kind, format, width, locale, threads, trim, shape):
+// x a double or integer vector (its class aside); kind 0 numbers, 1 Dates,
+// 2 wall-clock seconds; format one text; width an integer (0: the default);
+// locale one text ("": English); threads from 1; trim TRUE or FALSE; shape
+// the vector whose names, dim and dimnames the result takes. The R code has
 // checked the types.
 extern "C" SEXP calfmt_r_format(SEXP x, SEXP kind, SEXP format, SEXP width, SEXP locale, SEXP threads,
-                                SEXP trim) {
+                                SEXP trim, SEXP shape) {
     Message message;
     SEXP out = R_NilValue;
     {
@@ -237,6 +247,7 @@ extern "C" SEXP calfmt_r_format(SEXP x, SEXP kind, SEXP format, SEXP width, SEXP
                                   : render_each(job, source, n, out, failures);
             if (done) {
                 failures.attach(out);
+                keep_shape(out, shape);
             } else {
                 message.set("%s", job.error);
                 out = R_NilValue;

@@ -12,6 +12,16 @@ void Failures::attach(SEXP result) const {
     UNPROTECT(1);
 }
 
+void keep_shape(SEXP result, SEXP from) {
+    SEXP names = Rf_getAttrib(from, R_NamesSymbol);
+    if (names != R_NilValue) Rf_setAttrib(result, R_NamesSymbol, names);
+    SEXP dim = Rf_getAttrib(from, R_DimSymbol);
+    if (dim != R_NilValue) {
+        Rf_setAttrib(result, R_DimSymbol, dim);
+        Rf_setAttrib(result, R_DimNamesSymbol, Rf_getAttrib(from, R_DimNamesSymbol));
+    }
+}
+
 SEXP utf8_char(const char *text, size_t bytes) {
     return Rf_mkCharLenCE(text, static_cast<int>(bytes), CE_UTF8);
 }

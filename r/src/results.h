@@ -24,6 +24,9 @@ struct Failures {
     void attach(SEXP result) const;
 };
 
+// The names, dim and dimnames of `from` put on `result` (shared, not copied).
+void keep_shape(SEXP result, SEXP from);
+
 // Text of `bytes` bytes as a CHARSXP marked UTF-8.
 SEXP utf8_char(const char *text, size_t bytes);
 
