@@ -44,10 +44,14 @@ elseif(NOT ACTION STREQUAL "build")
   set(ENV{CALFMT_LIB_DIR} "${BUILD_DIR}/tools")
   set(ENV{CALFMT_MODULES} "${BUILD_DIR}/lib")
 endif()
-# No network, and no files of the user's own R setup.
+# No network, and no files of the user's own R setup: R CMD check looks up
+# the repositories' package lists, so its repository is an empty one here.
 set(ENV{R_LIBS_USER} "${WORK_DIR}/no-user-library")
 set(ENV{_R_CHECK_CRAN_INCOMING_} "false")
 set(ENV{_R_CHECK_CRAN_INCOMING_REMOTE_} "false")
+file(WRITE "${WORK_DIR}/repository/src/contrib/PACKAGES" "")
+file(WRITE "${WORK_DIR}/Rprofile" "options(repos = c(CRAN = 'file://${WORK_DIR}/repository'))\n")
+set(ENV{R_PROFILE_USER} "${WORK_DIR}/Rprofile")
 
 set(stage "${WORK_DIR}/calfmt")
 file(REMOVE_RECURSE "${stage}")
