@@ -15,8 +15,9 @@ and give R's \code{Date} and \code{POSIXct}, so the difference shows only
 for plain numbers, which are days (or seconds, for the timestamp formats)
 since 1960-01-01. The calendar runs from 1582-01-01 to 20000-12-26.
 
-The library finds its modules beside itself where it is installed, or in
-the folder the environment variable \code{CALFMT_MODULES} names.
+The library finds its modules and its ICU plugin from where it is
+installed, or where the environment variables \code{CALFMT_MODULES} (a
+folder) and \code{CALFMT_ICU_PLUGIN} (a file) name them, as absolute paths.
 }
 \examples{
 cf_format(Sys.Date(), "word_date", trim = TRUE)
