@@ -20,12 +20,11 @@ markdown <- option("markdown", "")
 
 suppressPackageStartupMessages(library(calfmt))
 
-median_seconds <- function(f) {
-  times <- vapply(seq_len(runs), function(i) {
-    gc()
-    system.time(f())[["elapsed"]]
-  }, 0)
-  stats::median(times)
+# Elapsed and CPU (user + system) seconds of one run, a gc() before it.
+timed <- function(f) {
+  gc()
+  t <- system.time(f())
+  c(elapsed = t[["elapsed"]], cpu = t[["user.self"]] + t[["sys.self"]])
 }
 
 set.seed(1960)
@@ -64,15 +63,25 @@ cases <- list(
 )
 
 load <- tryCatch(strsplit(readLines("/proc/loadavg"), " ")[[1L]][1L], error = function(e) "?")
-base <- NA_real_
-lines <- c(sprintf("| %s values | call | median s | faster than base R |", format(values, big.mark = ",")),
-           "|---|---|---:|---:|")
-for (case in cases) {
-  seconds <- median_seconds(case[[3L]])
+# The runs go round the cases in turn, so a change in the machine's load
+# touches every case alike; each case's figure is the median of its runs.
+times <- array(NA_real_, c(length(cases), runs, 2L))
+for (run in seq_len(runs)) {
+  for (k in seq_along(cases)) times[k, run, ] <- timed(cases[[k]][[3L]])
+}
+lines <- c(sprintf("| %s values | call | elapsed s | CPU s | faster than base R (elapsed) | (CPU) |",
+                   format(values, big.mark = ",")),
+           "|---|---|---:|---:|---:|---:|")
+base <- c(NA_real_, NA_real_)
+for (k in seq_along(cases)) {
+  case <- cases[[k]]
+  seconds <- apply(times[k, , , drop = FALSE], 3L, stats::median)
   if (startsWith(case[[2L]], "format(") || startsWith(case[[2L]], "as.Date(")) base <- seconds
-  lines <- c(lines, sprintf("| %s | `%s` | %.3f | %.1fx |", case[[1L]], case[[2L]], seconds, base / seconds))
+  lines <- c(lines, sprintf("| %s | `%s` | %.3f | %.3f | %.1fx | %.1fx |", case[[1L]], case[[2L]], seconds[1L],
+                            seconds[2L], base[1L] / seconds[1L], base[2L] / seconds[2L]))
   message(tail(lines, 1L))
 }
-lines <- c(lines, "", sprintf("R %s, calfmt %s, medians of %d runs, outputs compared with base R's first; load average %s as it began.",
+lines <- c(lines, "", sprintf(paste("R %s, calfmt %s, medians of %d runs taken in turn, outputs compared with base R's",
+                                    "first; load average %s as it began. CPU is user + system time of all threads."),
                               getRversion(), utils::packageVersion("calfmt"), runs, load))
 if (nzchar(markdown)) writeLines(lines, markdown) else writeLines(lines)

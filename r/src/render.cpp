@@ -35,33 +35,29 @@ constexpr size_t kBlock = 1 << 15;
 // wall-clock seconds of date-times since 1970 in their time zone.
 enum class Kind { numbers = 0, dates = 1, wall_seconds = 2 };
 
-// The values of x in the format's unit, a NaN for a missing one: one pass
-// with the kind of conversion chosen once, not per value.
-const double *values_in_unit(SEXP x, Kind kind, calfmt_unit unit) {
-    const size_t n = static_cast<size_t>(XLENGTH(x));
-    double *out = reinterpret_cast<double *>(R_alloc(n + 1, sizeof(double)));
-    if (TYPEOF(x) == INTSXP) {
-        const int *in = INTEGER(x);
-        for (size_t i = 0; i < n; ++i) out[i] = in[i] == NA_INTEGER ? NA_REAL : static_cast<double>(in[i]);
-    } else {
-        memcpy(out, REAL(x), n * sizeof(double));
+// The values of x in the format's unit, a NaN for a missing one, read
+// where R holds them (no copy: fresh memory costs more than the reading).
+struct Source {
+    const double *real;  // x's doubles, or null
+    const int *integer;  // x's integers, or null
+    Kind kind;
+    bool days;  // the format counts days, not seconds
+
+    Source(SEXP x, Kind k, calfmt_unit unit)
+        : real(TYPEOF(x) == REALSXP ? REAL(x) : nullptr), integer(real ? nullptr : INTEGER(x)), kind(k),
+          days(unit == CALFMT_DAYS) {}
+
+    double value(R_xlen_t i) const {
+        double v = real ? real[i] : integer[i] == NA_INTEGER ? NA_REAL : static_cast<double>(integer[i]);
+        switch (kind) {
+            case Kind::numbers: break;
+            case Kind::dates: v = floor(v) + kDaysTo1970; return days ? v : v * kSecondsPerDay;
+            case Kind::wall_seconds:
+                return days ? floor(v / kSecondsPerDay) + kDaysTo1970 : v + kDaysTo1970 * kSecondsPerDay;
+        }
+        return v;
     }
-    const bool days = unit == CALFMT_DAYS;
-    switch (kind) {
-        case Kind::numbers: break;
-        case Kind::dates:
-            for (size_t i = 0; i < n; ++i) {
-                const double day = floor(out[i]) + kDaysTo1970;
-                out[i] = days ? day : day * kSecondsPerDay;
-            }
-            break;
-        case Kind::wall_seconds:
-            for (size_t i = 0; i < n; ++i)
-                out[i] = days ? floor(out[i] / kSecondsPerDay) + kDaysTo1970 : out[i] + kDaysTo1970 * kSecondsPerDay;
-            break;
-    }
-    return out;
-}
+};
 
 struct Job {
     const calfmt_formatter *formatter;
@@ -108,13 +104,14 @@ bool render_block(Job &job, const double *values, size_t n, char *fields, uint32
 const char *status_name(uint32_t status) { return calfmt_status_name(status); }
 
 // Every value rendered, a block at a time.
-bool render_each(Job &job, const double *values, R_xlen_t n, SEXP out, Failures &failures) {
+bool render_each(Job &job, const Source &source, R_xlen_t n, SEXP out, Failures &failures) {
     const size_t block = kBlock * static_cast<size_t>(job.threads);
+    double *v = reinterpret_cast<double *>(R_alloc(block, sizeof(double)));
     uint32_t *statuses = reinterpret_cast<uint32_t *>(R_alloc(block, sizeof(uint32_t)));
     char *fields = R_alloc(block * job.stride, 1);
     for (R_xlen_t start = 0; start < n; start += static_cast<R_xlen_t>(block)) {
         const size_t count = static_cast<size_t>(n - start) < block ? static_cast<size_t>(n - start) : block;
-        const double *v = values + start;
+        for (size_t k = 0; k < count; ++k) v[k] = source.value(start + static_cast<R_xlen_t>(k));
         if (!render_block(job, v, count, fields, statuses)) return false;
         for (size_t k = 0; k < count; ++k) {
             const R_xlen_t i = start + static_cast<R_xlen_t>(k);
@@ -136,11 +133,11 @@ bool render_each(Job &job, const double *values, R_xlen_t n, SEXP out, Failures 
 // The span of whole days the values fall in, when every value is a whole
 // day (or missing) and the span is small beside the vector: then each day
 // renders once.
-bool whole_days(const double *values, calfmt_unit unit, R_xlen_t n, double *low, size_t *span) {
-    if (unit != CALFMT_DAYS || n < 1024) return false;
+bool whole_days(const Source &source, R_xlen_t n, double *low, size_t *span) {
+    if (!source.days || n < 1024) return false;
     double lo = INFINITY, hi = -INFINITY;
     for (R_xlen_t i = 0; i < n; ++i) {
-        const double v = values[i];
+        const double v = source.value(i);
         if (isnan(v)) continue;
         if (!(fabs(v) < 2147483647.0) || v != floor(v)) return false;
         lo = v < lo ? v : lo;
@@ -154,28 +151,22 @@ bool whole_days(const double *values, calfmt_unit unit, R_xlen_t n, double *low,
     return true;
 }
 
-bool render_distinct(Job &job, const double *values, R_xlen_t n, double low, size_t span, SEXP out,
+bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, size_t span, SEXP out,
                      Failures &failures) {
     // slot[day - low]: 1 + the day's place among the distinct days, or 0.
     uint32_t *slot = reinterpret_cast<uint32_t *>(R_alloc(span, sizeof(uint32_t)));
     memset(slot, 0, span * sizeof(uint32_t));
     const size_t most = static_cast<size_t>(n) < span ? static_cast<size_t>(n) : span;
     double *days = reinterpret_cast<double *>(R_alloc(most, sizeof(double)));
-    // place[i]: 1 + value i's place among the distinct days, 0 for NA.
-    uint32_t *place = reinterpret_cast<uint32_t *>(R_alloc(static_cast<size_t>(n), sizeof(uint32_t)));
     size_t distinct = 0;
     for (R_xlen_t i = 0; i < n; ++i) {
-        const double v = values[i];
-        if (isnan(v)) {
-            place[i] = 0;
-            continue;
-        }
+        const double v = source.value(i);
+        if (isnan(v)) continue;
         uint32_t &s = slot[static_cast<size_t>(v - low)];
         if (s == 0) {
             days[distinct] = v;
             s = static_cast<uint32_t>(++distinct);
         }
-        place[i] = s;
     }
     // Each distinct day's text, or null where it cannot be shown; `kept`
     // holds them from R's garbage collector until they are in `out`.
@@ -200,11 +191,12 @@ bool render_distinct(Job &job, const double *values, R_xlen_t n, double low, siz
         }
     }
     for (R_xlen_t i = 0; i < n; ++i) {
-        if (place[i] == 0) {
+        const double v = source.value(i);
+        if (isnan(v)) {
             SET_STRING_ELT(out, i, NA_STRING);
             continue;
         }
-        const uint32_t s = place[i] - 1;
+        const uint32_t s = slot[static_cast<size_t>(v - low)] - 1;
         if (texts[s] == R_NilValue) {
             SET_STRING_ELT(out, i, NA_STRING);
             failures.add(i, status_name(statuses[s]));
@@ -237,8 +229,7 @@ extern "C" SEXP calfmt_r_format(SEXP x, SEXP kind, SEXP format, SEXP width, SEXP
         job.formatter = formatter_for(CHAR(STRING_ELT(locale, 0)), message);
         if (job.formatter && choose(job.formatter, Rf_translateCharUTF8(STRING_ELT(format, 0)), INTEGER(width)[0],
                                     job.chosen, message)) {
-            const calfmt_unit unit = job.chosen.info.unit;
-            const double *values = values_in_unit(x, static_cast<Kind>(INTEGER(kind)[0]), unit);
+            const Source source(x, static_cast<Kind>(INTEGER(kind)[0]), job.chosen.info.unit);
             job.stride = calfmt_field_bytes(job.formatter, job.chosen.width);
             job.threads = INTEGER(threads)[0];
             job.trim = LOGICAL(trim)[0] == TRUE;
@@ -246,9 +237,9 @@ extern "C" SEXP calfmt_r_format(SEXP x, SEXP kind, SEXP format, SEXP width, SEXP
             Failures failures;
             double low = 0;
             size_t span = 0;
-            const bool done = whole_days(values, unit, n, &low, &span)
-                                  ? render_distinct(job, values, n, low, span, out, failures)
-                                  : render_each(job, values, n, out, failures);
+            const bool done = whole_days(source, n, &low, &span)
+                                  ? render_distinct(job, source, n, low, span, out, failures)
+                                  : render_each(job, source, n, out, failures);
             if (done) {
                 failures.attach(out);
                 keep_shape(out, shape);
