@@ -75,14 +75,14 @@ install: build
 
 R          ?= R
 R_LIBRARY  ?= $(shell $(R) --vanilla --quiet --no-echo -e 'cat(.Library.site[1])' 2>/dev/null)
-R_STAGE     = $(CMAKE) -DSOURCE_DIR=$(CURDIR) -DBUILD_DIR=$(abspath $(BUILD)) -DR=$$(command -v $(R)) -P r/stage.cmake
+R_STAGE     = $(CMAKE) -DSOURCE_DIR=$(CURDIR) -DBUILD_DIR=$(abspath $(BUILD)) -DR=$$(command -v $(R))
 install-r:
 	@if ! command -v $(R) >/dev/null 2>&1; then \
 	  echo "R not found: the R package calfmt is not installed (sudo apt-get install $(R_PACKAGES), then make install-r)"; \
 	elif [ -z "$(R_LIBRARY)" ]; then echo "R has no site library: name one with make install-r R_LIBRARY=<folder>"; exit 1; \
 	elif ! mkdir -p "$(R_LIBRARY)" 2>/dev/null || [ ! -w "$(R_LIBRARY)" ]; then \
 	  echo "R library $(R_LIBRARY) is not writable: run as root, or make install-r R_LIBRARY=<folder of yours>"; exit 1; \
-	else $(R_STAGE) -DACTION=install -DPREFIX=$(abspath $(PREFIX)) -DLIBRARY=$(R_LIBRARY) -DWORK_DIR=$(abspath $(BUILD))/r/install; fi
+	else $(R_STAGE) -DACTION=install -DPREFIX=$(abspath $(PREFIX)) -DLIBRARY=$(R_LIBRARY) -DWORK_DIR=$(abspath $(BUILD))/r/install -P r/stage.cmake; fi
 
 # Builds quietly, then shows calfmt at work: one date in every format, a few
 # formats at every width, a CSV column formatted in batch mode, and texts
@@ -231,7 +231,7 @@ bench-parse: deps $(BUILD)/CMakeCache.txt
 R_BENCH_RUNS ?= 5
 bench-r: build
 	@mkdir -p $(BUILD)/bench
-	$(R_STAGE) -DACTION=install -DLIBRARY=$(abspath $(BUILD))/r/bench/library -DWORK_DIR=$(abspath $(BUILD))/r/bench
+	$(R_STAGE) -DACTION=install -DLIBRARY=$(abspath $(BUILD))/r/bench/library -DWORK_DIR=$(abspath $(BUILD))/r/bench -P r/stage.cmake
 	R_LIBS=$(BUILD)/r/bench/library $(R) --vanilla --quiet --no-echo -f bench/r_bench.R --args --values $(BATCH_VALUES) \
 	  --runs $(R_BENCH_RUNS) --threads $(PYTHON_THREADS) --markdown $(BUILD)/bench/r.md
 	$(SPLICE) r $(BUILD)/bench/r.md
