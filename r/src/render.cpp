@@ -118,8 +118,8 @@ bool render_each(Job &job, const Source &source, R_xlen_t n, SEXP out, Failures 
             if (isnan(v[k])) {
                 SET_STRING_ELT(out, i, NA_STRING);
             } else if (isinf(v[k]) || statuses[k] != 0) {
-                // The library shows an infinity as a missing value; R
-                // tells it apart, so it is a value that cannot be shown.
+                // An infinity is named as such: it is no day at all, not
+                // merely one out of the calendar's range.
                 SET_STRING_ELT(out, i, NA_STRING);
                 failures.add(i, isinf(v[k]) ? "not a finite value" : status_name(statuses[k]));
             } else {
