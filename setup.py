@@ -84,8 +84,12 @@ class CMakeBuild(build_ext):
             shutil.copymode(source, target)
 
 
+# setuptools' own work folders (egg-info, build/lib...) in build-pip/, out of
+# the way of make's build/.
+WORK = ROOT / "build-pip"
+WORK.mkdir(exist_ok=True)
 setup(
     ext_modules=[Extension("calfmt._calfmt", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
-    options={"build": {"build_base": "build-pip"}, "egg_info": {"egg_base": "build-pip"}},
+    options={"build": {"build_base": str(WORK)}, "egg_info": {"egg_base": str(WORK)}},
 )

@@ -4,7 +4,7 @@
 # and the release text), the man page's title line and calfmt.__version__.
 #   version_test.sh SOURCE_DIR BUILD_DIR [PYTHON]
 set -euo pipefail
-source_dir=$1 build=$2 python=${3:-}
+source_dir=$(cd "$1" && pwd) build=$(cd "$2" && pwd) python=${3:-}
 version=$(head -n 1 "$source_dir/VERSION")
 failed=0
 check() {  # what, found
