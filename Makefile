@@ -9,13 +9,18 @@ JOBS       ?= $(shell nproc)
 CMAKE      ?= cmake
 CTEST      ?= ctest
 PREFIX     ?= /usr/local
+# make package and its tests: Debian's tools for .deb files, and pip, venv and
+# setuptools for `pip install .`.
+PACKAGING_PACKAGES := dpkg-dev debhelper dh-python fakeroot lintian \
+              python3-pip python3-venv python3-setuptools python3-wheel
 # Debian packages the build and the tests need (all on a fresh machine of this kind);
 # the benchmarks add their peers ({fmt}, date, gawk, Miller) and python3 for the reports;
 # the Python package needs Debian's python3 with numpy, pandas, Dask and pybind11.
 PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
               libcli11-dev nlohmann-json3-dev libicu-dev pkgconf \
               libfmt-dev libhowardhinnant-date-dev python3 gawk \
-              python3-dev python3-numpy python3-pandas python3-dask python3-distributed pybind11-dev python3-pytest
+              python3-dev python3-numpy python3-pandas python3-dask python3-distributed pybind11-dev python3-pytest \
+              $(PACKAGING_PACKAGES)
 # The R package (r/) is built and checked by R itself: R with its development
 # files, and testthat for its tests.
 R_PACKAGES := r-base-dev r-cran-testthat
@@ -32,7 +37,7 @@ BENCH_MIN_TIME ?= 0.1
 PERF_DOC ?= docs/performance.md
 SPLICE = $(if $(PERF_DOC),python3 bench/splice_doc.py $(PERF_DOC),@true)
 
-.PHONY: all deps build install install-r demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python bench-parse bench-r fuzz clean
+.PHONY: all deps build install install-r package demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python bench-parse bench-r fuzz clean
 
 all: build
 
@@ -83,6 +88,14 @@ install-r:
 	elif ! mkdir -p "$(R_LIBRARY)" 2>/dev/null || [ ! -w "$(R_LIBRARY)" ]; then \
 	  echo "R library $(R_LIBRARY) is not writable: run as root, or make install-r R_LIBRARY=<folder of yours>"; exit 1; \
 	else $(R_STAGE) -DACTION=install -DPREFIX=$(abspath $(PREFIX)) -DLIBRARY=$(R_LIBRARY) -DWORK_DIR=$(abspath $(BUILD))/r/install -P r/stage.cmake; fi
+
+# Debian packages of this tree in $(PACKAGE_DIR): calfmt (the tool, the
+# modules, the ICU plugin, the man page), libcalfmt1, libcalfmt-dev and
+# python3-calfmt, of the version in VERSION; then lintian on them.
+PACKAGE_DIR ?= build-package
+package: deps
+	packaging/build-debs.sh $(PACKAGE_DIR) $(JOBS)
+	lintian --fail-on error $(PACKAGE_DIR)/*.changes
 
 # Builds quietly, then shows calfmt at work: one date in every format, a few
 # formats at every width, a CSV column formatted in batch mode, and texts
@@ -237,4 +250,4 @@ bench-r: build
 	$(SPLICE) r $(BUILD)/bench/r.md
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain build-package build-pip

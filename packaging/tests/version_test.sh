@@ -1,0 +1,24 @@
+#!/bin/bash
+# One version everywhere in a build tree: VERSION's against calfmt --version,
+# libcalfmt's file name, the modules' records (the release id "calfmt X.Y.Z"
+# and the release text), the man page's title line and calfmt.__version__.
+#   version_test.sh SOURCE_DIR BUILD_DIR [PYTHON]
+set -euo pipefail
+source_dir=$(cd "$1" && pwd) build=$(cd "$2" && pwd) python=${3:-}
+version=$(head -n 1 "$source_dir/VERSION")
+failed=0
+check() {  # what, found
+  if [ "$2" = "$version" ]; then echo "ok   $1: $2"; else echo "FAIL $1: '$2', VERSION says $version"; failed=1; fi
+}
+
+check "calfmt --version" "$("$build/tools/calfmt" --version)"
+check "libcalfmt file" "$(basename "$(readlink -f "$build/tools/libcalfmt.so.1")" | sed 's/^libcalfmt\.so\.//')"
+for module in calbasic calstmpw calstmpd; do
+  check "$module release id" "$(grep -a -o 'calfmt [0-9][0-9.]*' "$build/lib/$module.so" | sort -u | sed 's/^calfmt //')"
+  check "$module release text" "$(grep -a -o 'release [0-9][0-9.]*' "$build/lib/$module.so" | sort -u | sed 's/^release //')"
+done
+check "man page" "$(sed -n 's/^\.TH .*"calfmt \([^"]*\)".*/\1/p' "$build/calfmt.1")"
+if [ -n "$python" ] && [ -d "$build/python/calfmt" ]; then
+  check "calfmt.__version__" "$(cd / && PYTHONPATH="$build/python" "$python" -c 'import calfmt; print(calfmt.__version__)')"
+fi
+exit $failed
