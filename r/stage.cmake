@@ -11,7 +11,7 @@
 #
 #   -DSOURCE_DIR=<source tree> -DWORK_DIR=<folder for the stage, tarball and results>
 #   -DBUILD_DIR=<build tree> (check, test)  -DPREFIX=... -DLIBRARY=... (install)
-#   -DVERSION=x.y.z (else read from the top-level CMakeLists.txt's project())
+#   -DVERSION=x.y.z (else read from the file VERSION)
 #   -DR=<R> (else R on the PATH)
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,13 +24,12 @@ if(NOT DEFINED R)
   find_program(R NAMES R REQUIRED)
 endif()
 
-# The one version, from the project's definition.
+# The one version of the project, from its file VERSION (as CMakeLists.txt reads it).
 if(NOT VERSION)
-  file(READ "${SOURCE_DIR}/CMakeLists.txt" top)
-  if(NOT top MATCHES "project\\(calfmt[ \t\r\n]+VERSION[ \t\r\n]+([0-9]+\\.[0-9]+\\.[0-9]+)")
-    message(FATAL_ERROR "stage.cmake: no project(calfmt VERSION x.y.z) in ${SOURCE_DIR}/CMakeLists.txt")
+  file(STRINGS "${SOURCE_DIR}/VERSION" VERSION LIMIT_COUNT 1)
+  if(NOT VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+    message(FATAL_ERROR "stage.cmake: ${SOURCE_DIR}/VERSION holds '${VERSION}', not MAJOR.MINOR.PATCH")
   endif()
-  set(VERSION "${CMAKE_MATCH_1}")
 endif()
 
 # Where the package finds libcalfmt: this build's (the header in the source

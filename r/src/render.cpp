@@ -7,7 +7,8 @@
 // A column of whole days (Dates, mostly) renders each distinct day once and
 // shares its CHARSXP among the values that show it: a million dates of two
 // centuries hold some 73,000 days, and making R strings costs more than
-// rendering them.
+// rendering them. Putting the shared strings into the result is then most
+// of the time left (fill_shared).
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -16,6 +17,7 @@
 
 #include <R.h>
 #include <Rinternals.h>
+#include <Rversion.h>
 
 #include "formatters.h"
 #include "results.h"
@@ -29,6 +31,16 @@ constexpr double kSecondsPerDay = 86400;
 // Values rendered per call of the column loop: their fields stay in the
 // caches until they become R strings.
 constexpr size_t kBlock = 1 << 15;
+
+// floor(v) without a call into libm (R's compiler flags leave floor() a
+// function call on x86-64, and it runs once or twice per value): the whole
+// part through a 64-bit integer, one less below zero when that rounded up.
+// NaN, the infinities and numbers too large for a fraction are their own floor.
+inline double whole_part(double v) {
+    if (!(fabs(v) < 4503599627370496.0)) return v;  // 2^52
+    const double t = static_cast<double>(static_cast<int64_t>(v));
+    return t > v ? t - 1 : t;
+}
 
 // What the R vector holds: plain numbers already in the format's unit,
 // Dates (days since 1970, a fraction of a day is still that day) or the
@@ -51,9 +63,9 @@ struct Source {
         double v = real ? real[i] : integer[i] == NA_INTEGER ? NA_REAL : static_cast<double>(integer[i]);
         switch (kind) {
             case Kind::numbers: break;
-            case Kind::dates: v = floor(v) + kDaysTo1970; return days ? v : v * kSecondsPerDay;
+            case Kind::dates: v = whole_part(v) + kDaysTo1970; return days ? v : v * kSecondsPerDay;
             case Kind::wall_seconds:
-                return days ? floor(v / kSecondsPerDay) + kDaysTo1970 : v + kDaysTo1970 * kSecondsPerDay;
+                return days ? whole_part(v / kSecondsPerDay) + kDaysTo1970 : v + kDaysTo1970 * kSecondsPerDay;
         }
         return v;
     }
@@ -103,8 +115,10 @@ bool render_block(Job &job, const double *values, size_t n, char *fields, uint32
 
 const char *status_name(uint32_t status) { return calfmt_status_name(status); }
 
-// Every value rendered, a block at a time.
-bool render_each(Job &job, const Source &source, R_xlen_t n, SEXP out, Failures &failures) {
+// Every value rendered, a block at a time, into a new character vector
+// (returned unprotected, null when the library refused a call).
+SEXP render_each(Job &job, const Source &source, R_xlen_t n, Failures &failures) {
+    SEXP out = PROTECT(Rf_allocVector(STRSXP, n));
     const size_t block = kBlock * static_cast<size_t>(job.threads);
     double *v = reinterpret_cast<double *>(R_alloc(block, sizeof(double)));
     uint32_t *statuses = reinterpret_cast<uint32_t *>(R_alloc(block, sizeof(uint32_t)));
@@ -112,7 +126,10 @@ bool render_each(Job &job, const Source &source, R_xlen_t n, SEXP out, Failures 
     for (R_xlen_t start = 0; start < n; start += static_cast<R_xlen_t>(block)) {
         const size_t count = static_cast<size_t>(n - start) < block ? static_cast<size_t>(n - start) : block;
         for (size_t k = 0; k < count; ++k) v[k] = source.value(start + static_cast<R_xlen_t>(k));
-        if (!render_block(job, v, count, fields, statuses)) return false;
+        if (!render_block(job, v, count, fields, statuses)) {
+            UNPROTECT(1);
+            return nullptr;
+        }
         for (size_t k = 0; k < count; ++k) {
             const R_xlen_t i = start + static_cast<R_xlen_t>(k);
             if (isnan(v[k])) {
@@ -127,7 +144,8 @@ bool render_each(Job &job, const Source &source, R_xlen_t n, SEXP out, Failures 
             }
         }
     }
-    return true;
+    UNPROTECT(1);
+    return out;
 }
 
 // The span of whole days the values fall in, when every value is a whole
@@ -139,7 +157,7 @@ bool whole_days(const Source &source, R_xlen_t n, double *low, size_t *span) {
     for (R_xlen_t i = 0; i < n; ++i) {
         const double v = source.value(i);
         if (isnan(v)) continue;
-        if (!(fabs(v) < 2147483647.0) || v != floor(v)) return false;
+        if (!(fabs(v) < 2147483647.0) || v != whole_part(v)) return false;
         lo = v < lo ? v : lo;
         hi = v > hi ? v : hi;
     }
@@ -151,8 +169,58 @@ bool whole_days(const Source &source, R_xlen_t n, double *low, size_t *span) {
     return true;
 }
 
-bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, size_t span, SEXP out,
-                     Failures &failures) {
+// Whether fill_shared writes the result's elements where R keeps them
+// rather than through SET_STRING_ELT, which costs more per element than
+// the rest of cf_format together: it checks both objects and counts a
+// reference on each string, a read and a write in a CHARSXP lying somewhere
+// in megabytes of them. The direct write is sound as fill_shared does it:
+// the collector's write barrier exists for an older object that comes to
+// point at a younger one, and the vector is allocated after every string it
+// takes (all protected) with nothing allocated until it is filled, so no
+// collection runs in between and nothing is younger than it. The strings'
+// reference counts stay as allocVector leaves those of the blanks it puts
+// in a new vector: R never changes a CHARSXP in place, so it never asks.
+// R 4.5 took the writable pointer out of its API; there SET_STRING_ELT is used.
+#if R_VERSION < R_Version(4, 5, 0)
+#define CALFMT_R_WRITE_IN_PLACE 1
+#else
+#define CALFMT_R_WRITE_IN_PLACE 0
+#endif
+
+// A new character vector whose element i is the text of value i's day,
+// taken from `by_day` (indexed by the day less `low`; R_NilValue where the
+// day cannot be shown, whose status `slot` and `statuses` give). Nothing
+// here allocates after the vector: see CALFMT_R_WRITE_IN_PLACE. Returned
+// unprotected.
+SEXP fill_shared(const Source &source, R_xlen_t n, double low, const SEXP *by_day, const uint32_t *slot,
+                 const uint32_t *statuses, Failures &failures) {
+    SEXP out = Rf_allocVector(STRSXP, n);
+#if CALFMT_R_WRITE_IN_PLACE
+    SEXP *elements = STRING_PTR(out);
+#endif
+    for (R_xlen_t i = 0; i < n; ++i) {
+        const double v = source.value(i);
+        SEXP text = NA_STRING;
+        if (!isnan(v)) {
+            const size_t day = static_cast<size_t>(v - low);
+            if (by_day[day] != R_NilValue)
+                text = by_day[day];
+            else
+                failures.add(i, status_name(statuses[slot[day] - 1]));
+        }
+#if CALFMT_R_WRITE_IN_PLACE
+        elements[i] = text;
+#else
+        SET_STRING_ELT(out, i, text);
+#endif
+    }
+    return out;
+}
+
+// Each distinct day rendered once, its text shared by every value that
+// shows it. Returns the new character vector unprotected, or null when the
+// library refused a call.
+SEXP render_distinct(Job &job, const Source &source, R_xlen_t n, double low, size_t span, Failures &failures) {
     // slot[day - low]: 1 + the day's place among the distinct days, or 0.
     uint32_t *slot = reinterpret_cast<uint32_t *>(R_alloc(span, sizeof(uint32_t)));
     memset(slot, 0, span * sizeof(uint32_t));
@@ -168,10 +236,11 @@ bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, siz
             s = static_cast<uint32_t>(++distinct);
         }
     }
-    // Each distinct day's text, or null where it cannot be shown; `kept`
-    // holds them from R's garbage collector until they are in `out`.
+    // Each distinct day's text by the day, one look-up per value, or
+    // R_NilValue where it cannot be shown; `kept` holds them from R's
+    // garbage collector until they are in the result.
     SEXP kept = PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(distinct)));
-    SEXP *texts = reinterpret_cast<SEXP *>(R_alloc(distinct + 1, sizeof(SEXP)));
+    SEXP *by_day = reinterpret_cast<SEXP *>(R_alloc(span, sizeof(SEXP)));
     uint32_t *statuses = reinterpret_cast<uint32_t *>(R_alloc(distinct + 1, sizeof(uint32_t)));
     const size_t block = kBlock * static_cast<size_t>(job.threads);
     char *fields = R_alloc(block * job.stride, 1);
@@ -179,7 +248,7 @@ bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, siz
         const size_t count = distinct - start < block ? distinct - start : block;
         if (!render_block(job, days + start, count, fields, statuses + start)) {
             UNPROTECT(1);
-            return false;
+            return nullptr;
         }
         for (size_t k = 0; k < count; ++k) {
             SEXP text = R_NilValue;
@@ -187,25 +256,12 @@ bool render_distinct(Job &job, const Source &source, R_xlen_t n, double low, siz
                 text = field_text(job, fields + k * job.stride);
                 SET_VECTOR_ELT(kept, static_cast<R_xlen_t>(start + k), text);
             }
-            texts[start + k] = text;
+            by_day[static_cast<size_t>(days[start + k] - low)] = text;
         }
     }
-    for (R_xlen_t i = 0; i < n; ++i) {
-        const double v = source.value(i);
-        if (isnan(v)) {
-            SET_STRING_ELT(out, i, NA_STRING);
-            continue;
-        }
-        const uint32_t s = slot[static_cast<size_t>(v - low)] - 1;
-        if (texts[s] == R_NilValue) {
-            SET_STRING_ELT(out, i, NA_STRING);
-            failures.add(i, status_name(statuses[s]));
-        } else {
-            SET_STRING_ELT(out, i, texts[s]);
-        }
-    }
+    SEXP out = fill_shared(source, n, low, by_day, slot, statuses, failures);
     UNPROTECT(1);
-    return true;
+    return out;
 }
 
 }  // namespace
@@ -233,21 +289,19 @@ extern "C" SEXP calfmt_r_format(SEXP x, SEXP kind, SEXP format, SEXP width, SEXP
             job.stride = calfmt_field_bytes(job.formatter, job.chosen.width);
             job.threads = INTEGER(threads)[0];
             job.trim = LOGICAL(trim)[0] == TRUE;
-            out = PROTECT(Rf_allocVector(STRSXP, n));
             Failures failures;
             double low = 0;
             size_t span = 0;
-            const bool done = whole_days(source, n, &low, &span)
-                                  ? render_distinct(job, source, n, low, span, out, failures)
-                                  : render_each(job, source, n, out, failures);
+            SEXP done = whole_days(source, n, &low, &span) ? render_distinct(job, source, n, low, span, failures)
+                                                           : render_each(job, source, n, failures);
             if (done) {
+                out = PROTECT(done);
                 failures.attach(out);
                 keep_shape(out, shape);
+                UNPROTECT(1);
             } else {
                 message.set("%s", job.error);
-                out = R_NilValue;
             }
-            UNPROTECT(1);
         }
     }
     if (out == R_NilValue) Rf_error("%s", message.text);

@@ -77,3 +77,15 @@ test_that("a locale's names come back marked UTF-8", {
   expect_true(all(Encoding(long[grepl("[^ -~]", long)]) == "UTF-8"))
   expect_true(all(nchar(long) == nchar(long[1])))
 })
+
+test_that("texts shared among the values that show one day outlive the collector", {
+  # A day's one string goes into every place that shows it; with a
+  # collection at every allocation, then full ones after, each is still
+  # the right text.
+  days <- rep(as.Date("2024-03-01") + c(0:29, NA), length.out = 1500)
+  gctorture(TRUE)
+  shown <- cf_format(days, 3)
+  gctorture(FALSE)
+  for (i in 1:3) gc()
+  expect_identical(shown, format(days, "%d/%m/%Y"))
+})
