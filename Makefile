@@ -90,8 +90,9 @@ install-r:
 	else $(R_STAGE) -DACTION=install -DPREFIX=$(abspath $(PREFIX)) -DLIBRARY=$(R_LIBRARY) -DWORK_DIR=$(abspath $(BUILD))/r/install -P r/stage.cmake; fi
 
 # Debian packages of this tree in $(PACKAGE_DIR): calfmt (the tool, the
-# modules, the ICU plugin, the man page), libcalfmt1, libcalfmt-dev and
-# python3-calfmt, of the version in VERSION; then lintian on them.
+# modules, the ICU plugin, the man page), libcalfmt1, libcalfmt-dev,
+# python3-calfmt and r-other-calfmt (the R package), of the version in
+# VERSION; then lintian on them.
 PACKAGE_DIR ?= build-package
 package: deps
 	packaging/build-debs.sh $(PACKAGE_DIR) $(JOBS)
@@ -139,8 +140,9 @@ test-plain: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE long
 
+# The packaging tests build on JOBS cores (CALFMT_JOBS), one at a time.
 test-long: test-plain
-	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L long
+	CALFMT_JOBS=$(JOBS) $(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L long
 
 # The same tests with sanitizers. A Debug build: it compiles much faster than
 # an optimised one. CALFMT_TEST_STRIDE thins the golden digest's grid of days

@@ -12,7 +12,7 @@ runs on:
 laid out as an install whose lib directory is the package folder: libcalfmt
 finds the modules and the plugin from its own file, as in any install. The
 build runs CMake once for the interpreter that runs this file, without the
-test suites and the benchmarks, in build-pip/ (CMAKE_BUILD_PARALLEL_LEVEL
+test suites, the benchmarks and the command-line tool, in build-pip/ (CMAKE_BUILD_PARALLEL_LEVEL
 jobs, all cores when unset).
 """
 import os
@@ -47,7 +47,7 @@ class CMakeBuild(build_ext):
         package = Path(self.get_ext_fullpath(ext.name)).resolve().parent
         configure = [
             "cmake", "-S", ROOT, "-B", tree,
-            "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCALFMT_BENCH=OFF", "-DCALFMT_TESTS=OFF",
+            "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCALFMT_BENCH=OFF", "-DCALFMT_TESTS=OFF", "-DCALFMT_TOOLS=OFF",
             f"-DCALFMT_PYTHON={sys.executable}",
             # The package folder is the install's lib directory: the
             # extension's RUNPATH is $ORIGIN, the modules and the plugin lie

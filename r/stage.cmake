@@ -2,7 +2,8 @@
 # built into a source tarball with R CMD build, then checked, tested or
 # installed. Run with cmake -P:
 #
-#   -DACTION=build    stage and build the tarball (the other actions do it first)
+#   -DACTION=stage    copy the package into <work>/calfmt with its DESCRIPTION (every action does it first)
+#   -DACTION=build    stage and build the tarball (the actions below do it first)
 #   -DACTION=check    R CMD check --no-manual on the tarball, against this build's libcalfmt;
 #                     fails on any ERROR or WARNING
 #   -DACTION=test     install into <work>/library against this build's libcalfmt, run the testthat tests
@@ -10,7 +11,7 @@
 #                     PREFIX, or without PREFIX against this build's
 #
 #   -DSOURCE_DIR=<source tree> -DWORK_DIR=<folder for the stage, tarball and results>
-#   -DBUILD_DIR=<build tree> (check, test)  -DPREFIX=... -DLIBRARY=... (install)
+#   -DBUILD_DIR=<build tree> (check, test; install without PREFIX)  -DPREFIX=... -DLIBRARY=... (install)
 #   -DVERSION=x.y.z (else read from the file VERSION)
 #   -DR=<R> (else R on the PATH)
 cmake_minimum_required(VERSION 3.25)
@@ -20,7 +21,7 @@ foreach(required ACTION SOURCE_DIR WORK_DIR)
     message(FATAL_ERROR "stage.cmake: -D${required}=... is needed")
   endif()
 endforeach()
-if(NOT DEFINED R)
+if(NOT DEFINED R AND NOT ACTION STREQUAL "stage")
   find_program(R NAMES R REQUIRED)
 endif()
 
@@ -38,10 +39,15 @@ if(ACTION STREQUAL "install" AND PREFIX)
   set(ENV{CALFMT_PREFIX} "${PREFIX}")
   unset(ENV{CALFMT_INCLUDE_DIR})
   unset(ENV{CALFMT_LIB_DIR})
-elseif(NOT ACTION STREQUAL "build")
+elseif(NOT ACTION MATCHES "^(build|stage)$")
+  # The build writes where it puts libcalfmt (r/CMakeLists.txt); the library
+  # finds its modules in the build tree it runs from.
+  include("${BUILD_DIR}/r/build_paths.cmake" OPTIONAL RESULT_VARIABLE paths)
+  if(NOT paths)
+    message(FATAL_ERROR "stage.cmake: ${BUILD_DIR} is no configured build tree with libcalfmt (no r/build_paths.cmake)")
+  endif()
   set(ENV{CALFMT_INCLUDE_DIR} "${SOURCE_DIR}/include")
-  set(ENV{CALFMT_LIB_DIR} "${BUILD_DIR}/tools")
-  set(ENV{CALFMT_MODULES} "${BUILD_DIR}/lib")
+  set(ENV{CALFMT_LIB_DIR} "${CALFMT_BUILD_LIB_DIR}")
 endif()
 # No network, and no files of the user's own R setup: R CMD check looks up
 # the repositories' package lists, so its repository is an empty one here.
@@ -67,6 +73,11 @@ function(run)
     message(FATAL_ERROR "failed (${status}): ${command}")
   endif()
 endfunction()
+
+if(ACTION STREQUAL "stage")
+  message(STATUS "R package calfmt ${VERSION}: staged in ${stage}")
+  return()
+endif()
 
 set(tarball "${WORK_DIR}/calfmt_${VERSION}.tar.gz")
 file(REMOVE "${tarball}")

@@ -1,13 +1,13 @@
 #!/bin/bash
 # Builds the Debian packages (build-debs.sh) into WORK and checks them
 # without installing anything: each package's version, dependencies and
-# files; then all of them unpacked into one folder (dpkg -x), calfmt and the
-# Python package run from there, from another folder, finding their own
-# modules and ICU plugin; no file holding the path of the tree they were
-# built in; lintian's errors, when lintian is there.
-#   debs_test.sh SOURCE_DIR WORK [JOBS]
+# files; then all of them unpacked into one folder (dpkg -x), calfmt, the
+# Python package and the R package run from there, from another folder,
+# finding their own modules and ICU plugin; no file holding the path of the
+# tree they were built in; lintian's errors, when lintian is there.
+#   debs_test.sh SOURCE_DIR WORK [JOBS]    (JOBS: CALFMT_JOBS, else every core)
 set -euo pipefail
-source_dir=$1 work=$2 jobs=${3:-4}
+source_dir=$1 work=$2 jobs=${3:-${CALFMT_JOBS:-$(nproc)}}
 version=$(head -n 1 "$source_dir/VERSION")
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 failed=0
@@ -35,7 +35,7 @@ expect_depends() {
   if grep -qE -- "$2" <<<"$depends"; then ok "$1 depends on $2"; else fail "$1: Depends '$depends' lacks $2"; fi
 }
 
-for package in calfmt libcalfmt1 libcalfmt-dev python3-calfmt; do
+for package in calfmt libcalfmt1 libcalfmt-dev python3-calfmt r-other-calfmt; do
   if [ -z "$(deb "$package" 2>/dev/null)" ]; then fail "no package $package"; continue; fi
   [ "$(field "$package" Version)" = "$version" ] && ok "$package version $version" ||
     fail "$package version $(field "$package" Version), VERSION says $version"
@@ -52,6 +52,9 @@ expect_files libcalfmt-dev usr/include/calfmt/libcalfmt.h usr/include/calfmt/cal
 expect_files python3-calfmt usr/lib/python3/dist-packages/calfmt/__init__.py \
   usr/lib/python3/dist-packages/calfmt/_version.py \
   "usr/lib/python3/dist-packages/calfmt/_calfmt.$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX")[1:])')"
+r_library=usr/lib/R/site-library/calfmt
+expect_files r-other-calfmt "$r_library/DESCRIPTION" "$r_library/NAMESPACE" "$r_library/libs/calfmt.so" \
+  "$r_library/help/calfmt.rdb"
 
 # The tool's libraries (the ICU plugin's ICU too), the library's modules,
 # the Python package's library, interpreter and numpy ABI.
@@ -63,8 +66,12 @@ expect_depends libcalfmt-dev "libcalfmt1 \(= $version\)"
 expect_depends python3-calfmt "libcalfmt1 \(= $version\)"
 expect_depends python3-calfmt 'python3 \(<< 3\.[0-9]+\)'
 expect_depends python3-calfmt 'python3-numpy'
+expect_depends r-other-calfmt "libcalfmt1 \(= $version\)"
+expect_depends r-other-calfmt 'r-base-core \(>= [0-9]'
+expect_depends r-other-calfmt 'r-api-[0-9]'
 
-# Unpacked together, run from / with nothing set.
+# Unpacked together, run from / with nothing set; the libraries and the R
+# package from the unpacked tree.
 root="$work/root"
 rm -rf "$root"
 for file in "$work"/*.deb; do dpkg -x "$file" "$root"; done
@@ -94,6 +101,18 @@ expect_output "python3-calfmt" "$version Thursday, 7 March 2024" \
 expect_output "python3-calfmt with the ICU plugin" "Donnerstag" \
   env "LD_LIBRARY_PATH=$root/$lib" "PYTHONPATH=$root/usr/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 \
   /usr/bin/python3 -c "$python_check" "$root"
+r_check='
+library(calfmt)
+found <- getLoadedDLLs()[["calfmt"]][["path"]]
+libraries <- grep("libcalfmt[.]so", readLines("/proc/self/maps"), value = TRUE)
+stopifnot(startsWith(found, paste0(commandArgs(TRUE)[1], "/")),
+          length(libraries) > 0, all(startsWith(sub(".* /", "/", libraries), commandArgs(TRUE)[1])))
+cat(as.character(packageVersion("calfmt")), cf_format(as.Date("2024-03-07"), "DTWKDATX", trim = TRUE),
+    cf_format(as.Date("2024-09-26"), "weekday_date", locale = "de_DE", trim = TRUE), "\n")
+'
+expect_output "r-other-calfmt" "$version Thursday, 7 March 2024 Donnerstag" \
+  env "LD_LIBRARY_PATH=$root/$lib" "R_LIBS=$root/usr/lib/R/site-library" R_LIBS_USER=/nonexistent \
+  Rscript --vanilla -e "$r_check" "$root"
 for pc in calfmt libcalfmt; do
   grep -qx "Version: $version" "$root/$lib/pkgconfig/$pc.pc" && ok "$pc.pc version $version" || fail "$pc.pc version"
 done

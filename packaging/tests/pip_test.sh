@@ -5,10 +5,10 @@
 # folder: import calfmt (its library and modules from inside the package),
 # __version__, the ICU plugin, the package's tests, `pip show`, `pip wheel`
 # and what the wheel holds, and `pip uninstall`.
-#   pip_test.sh SOURCE_DIR WORK [JOBS]
+#   pip_test.sh SOURCE_DIR WORK [JOBS]    (JOBS: CALFMT_JOBS, else every core)
 set -euo pipefail
 source_dir=$1 work=$2
-export CMAKE_BUILD_PARALLEL_LEVEL=${3:-4}
+export CMAKE_BUILD_PARALLEL_LEVEL=${3:-${CALFMT_JOBS:-$(nproc)}}
 export PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1
 unset CALFMT_MODULES CALFMT_ICU_PLUGIN CALFMT_MODULE_DIR PYTHONPATH
 version=$(head -n 1 "$source_dir/VERSION")

@@ -1,10 +1,11 @@
 #!/bin/bash
 # One version everywhere in a build tree: VERSION's against calfmt --version,
 # libcalfmt's file name, the modules' records (the release id "calfmt X.Y.Z"
-# and the release text), the man page's title line and calfmt.__version__.
-#   version_test.sh SOURCE_DIR BUILD_DIR [PYTHON]
+# and the release text), the man page's title line, calfmt.__version__ and
+# the R package's DESCRIPTION as r/stage.cmake writes it.
+#   version_test.sh SOURCE_DIR BUILD_DIR [PYTHON [CMAKE]]
 set -euo pipefail
-source_dir=$(cd "$1" && pwd) build=$(cd "$2" && pwd) python=${3:-}
+source_dir=$(cd "$1" && pwd) build=$(cd "$2" && pwd) python=${3:-} cmake=${4:-cmake}
 version=$(head -n 1 "$source_dir/VERSION")
 failed=0
 check() {  # what, found
@@ -21,4 +22,7 @@ check "man page" "$(sed -n 's/^\.TH .*"calfmt \([^"]*\)".*/\1/p' "$build/calfmt.
 if [ -n "$python" ] && [ -d "$build/python/calfmt" ]; then
   check "calfmt.__version__" "$(cd / && PYTHONPATH="$build/python" "$python" -c 'import calfmt; print(calfmt.__version__)')"
 fi
+stage="$build/packaging/version-r"
+"$cmake" -DACTION=stage "-DSOURCE_DIR=$source_dir" "-DWORK_DIR=$stage" -P "$source_dir/r/stage.cmake" > /dev/null
+check "R package DESCRIPTION" "$(sed -n 's/^Version: //p' "$stage/calfmt/DESCRIPTION")"
 exit $failed
