@@ -3,20 +3,22 @@
 # libcalfmt's file name, the modules' records (the release id "calfmt X.Y.Z"
 # and the release text), the man page's title line, calfmt.__version__ and
 # the R package's DESCRIPTION as r/stage.cmake writes it.
-#   version_test.sh SOURCE_DIR BUILD_DIR [PYTHON [CMAKE]]
+#   version_test.sh SOURCE_DIR BUILD_DIR CALFMT LIBCALFMT MODULE_DIR [PYTHON [CMAKE]]
+# (the files and the module folder as the build names them)
 set -euo pipefail
-source_dir=$(cd "$1" && pwd) build=$(cd "$2" && pwd) python=${3:-} cmake=${4:-cmake}
+source_dir=$(cd "$1" && pwd) build=$(cd "$2" && pwd) calfmt=$3 libcalfmt=$4 modules=$5
+python=${6:-} cmake=${7:-cmake}
 version=$(head -n 1 "$source_dir/VERSION")
 failed=0
 check() {  # what, found
   if [ "$2" = "$version" ]; then echo "ok   $1: $2"; else echo "FAIL $1: '$2', VERSION says $version"; failed=1; fi
 }
 
-check "calfmt --version" "$("$build/tools/calfmt" --version)"
-check "libcalfmt file" "$(basename "$(readlink -f "$build/tools/libcalfmt.so.1")" | sed 's/^libcalfmt\.so\.//')"
+check "calfmt --version" "$("$calfmt" --version)"
+check "libcalfmt file" "$(basename "$(readlink -f "$libcalfmt")" | sed 's/^libcalfmt\.so\.//')"
 for module in calbasic calstmpw calstmpd; do
-  check "$module release id" "$(grep -a -o 'calfmt [0-9][0-9.]*' "$build/lib/$module.so" | sort -u | sed 's/^calfmt //')"
-  check "$module release text" "$(grep -a -o 'release [0-9][0-9.]*' "$build/lib/$module.so" | sort -u | sed 's/^release //')"
+  check "$module release id" "$(grep -a -o 'calfmt [0-9][0-9.]*' "$modules/$module.so" | sort -u | sed 's/^calfmt //')"
+  check "$module release text" "$(grep -a -o 'release [0-9][0-9.]*' "$modules/$module.so" | sort -u | sed 's/^release //')"
 done
 check "man page" "$(sed -n 's/^\.TH .*"calfmt \([^"]*\)".*/\1/p' "$build/calfmt.1")"
 if [ -n "$python" ] && [ -d "$build/python/calfmt" ]; then
