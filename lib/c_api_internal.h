@@ -50,10 +50,16 @@ struct Entry {
     calfmt_routine routine = nullptr;
     std::string why;  // why there is no routine
     int32_t default_width = 0;
-    std::vector<lib::FieldChecks> checks;  // by width 0 .. the format's widest
+    std::vector<FieldChecks> checks;  // by width 0 .. the format's widest
 };
 
 class ParserCache;  // c_api_parse.cpp
+
+// What a column call answers once its parts have run: their error, else the
+// count of items that failed in *failed (when given) and, when there are
+// any, CALFMT_E_VALUES saying "<total> of <n> <failures> (see the statuses)".
+calfmt_error column_outcome(calfmt_error parts, std::size_t total, std::size_t n, std::size_t *failed,
+                            const char *failures);
 
 // CALFMT_E_FORMAT for an id outside the catalogue, else CALFMT_OK.
 calfmt_error check_format_id(int format);

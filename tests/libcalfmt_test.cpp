@@ -52,8 +52,8 @@ Field render(const calfmt_formatter *f, int id, int32_t width, double value) {
 
 // The column's fields, the blanks the stride adds cut off again.
 std::vector<Field> render_column(const calfmt_formatter *f, int id, int32_t width, const std::vector<double> &values,
-                                 int threads = 1, size_t *failed = nullptr) {
-    const size_t stride = calfmt_field_bytes(f, width != 0 ? width : info_of(f, id).default_width) + 3;
+                                 int threads = 1, size_t *failed = nullptr, size_t beyond_field = 3) {
+    const size_t stride = calfmt_field_bytes(f, width != 0 ? width : info_of(f, id).default_width) + beyond_field;
     std::string out(values.size() * stride, '\x01');
     std::vector<uint32_t> statuses(values.size(), 0xFFFFFFFFu);
     size_t n_failed = 0;
@@ -101,13 +101,16 @@ TEST(LibcalfmtColumn, EveryFormatAtEveryWidthEqualsOneValueAtATime) {
         for (int id = 0; id < calfmt_format_count(); ++id) {
             const calfmt_format_info info = info_of(f.get(), id);
             const std::vector<double> values = values_for(info);
+            // Fields packed tight and with room between them.
             for (int32_t width = info.min_width; width <= info.max_width; ++width) {
-                const std::vector<Field> column = render_column(f.get(), id, width, values);
-                for (size_t i = 0; i < values.size(); ++i) {
-                    Field one = render(f.get(), id, width, values[i]);
-                    one.text = right(one.text);
-                    ASSERT_EQ(column[i], one) << "locale '" << locale << "' " << info.name << " width " << width
-                                              << " value " << values[i];
+                for (const size_t beyond_field : {0, 3}) {
+                    const std::vector<Field> column = render_column(f.get(), id, width, values, 1, nullptr, beyond_field);
+                    for (size_t i = 0; i < values.size(); ++i) {
+                        Field one = render(f.get(), id, width, values[i]);
+                        one.text = right(one.text);
+                        ASSERT_EQ(column[i], one) << "locale '" << locale << "' " << info.name << " width " << width
+                                                  << " stride + " << beyond_field << " value " << values[i];
+                    }
                 }
             }
         }
@@ -385,8 +388,8 @@ TEST(LibcalfmtOptions, CopiesOfTheModulesAreMadeOnceForFormattersOneAfterAnother
     EXPECT_EQ(seen.size(), 3u);
 }
 
-// Each formatter's hosts take entries of a fixed pool; past it, open says so,
-// and a closed formatter's entries serve the next.
+// Each formatter's hosts take seats of a fixed number; past them, open says
+// so, and a closed formatter's seats serve the next.
 TEST(LibcalfmtErrors, TooManyFormattersAtOnceIsAnErrorUntilOneCloses) {
     std::vector<Formatter> open_ones;
     const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr, nullptr};
@@ -474,16 +477,20 @@ TEST(LibcalfmtThreads, FormattersWithDifferentNamesRenderAtOnce) {
     for (std::thread &t : threads) t.join();
 }
 
+// A formatter's locale and missing text, and the month name it shows for
+// September (slot 27).
+struct Opening {
+    const char *locale;
+    const char *missing;
+    const char *slot27;
+};
+
 // Formatters opened and closed in turn while another stays open: each later
 // one renders with its own names and missing text, never a closed one's.
 TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
     const Formatter english = open();
-    const struct {
-        const char *locale;
-        const char *missing;
-        const char *slot27;
-    } turns[] = {{"fi_FI", "?", "syyskuu"}, {"de_DE", "-", "September"}, {"es_ES", "~", "septiembre"},
-                 {"fi_FI", "!", "syyskuu"}};
+    const Opening turns[] = {{"fi_FI", "?", "syyskuu"}, {"de_DE", "-", "September"}, {"es_ES", "~", "septiembre"},
+                             {"fi_FI", "!", "syyskuu"}};
     const double day = day_of(2024, 9, 26);
     for (const auto &turn : turns) {
         const Formatter f = open(turn.locale, turn.missing);
@@ -496,16 +503,12 @@ TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
     EXPECT_EQ(render(english.get(), id_of(english.get(), "33"), 0, kNaN).text.back(), '.');
 }
 
-// Formatters opened and closed from many threads at once: the pool of
-// names, the module copies and the ICU names are shared between openings,
+// Formatters opened and closed from many threads at once: the host seats,
+// the module copies and the ICU names are shared between openings,
 // yet each formatter renders with its own names and missing text.
 TEST(LibcalfmtThreads, FormattersOpenedFromManyThreadsAtOnceKeepTheirOwnNames) {
-    const struct {
-        const char *locale;
-        const char *missing;
-        const char *slot27;
-    } kinds[] = {{"", "?", "September"}, {"fi_FI", "!", "syyskuu"}, {"de_DE", "-", "September"},
-                 {"es_ES", "~", "septiembre"}};
+    const Opening kinds[] = {{"", "?", "September"}, {"fi_FI", "!", "syyskuu"}, {"de_DE", "-", "September"},
+                             {"es_ES", "~", "septiembre"}};
     const double day = day_of(2024, 9, 26);
     constexpr int kThreads = 8, kRounds = 6;
     std::vector<std::string> faults(kThreads);
