@@ -3,7 +3,7 @@
 //
 //   node peers.cjs THREADS   with NODE_PATH at the node_modules npm filled
 //
-// DuckDB keeps each result in a table of its own (strftime / strptime over a
+// DuckDB keeps each result in a table (strftime / strptime over a
 // table of DATE or VARCHAR, as a query writes its result); Polars makes a
 // Series (dt.strftime / str.strptime). Their ddMMMyyyy texts are upper-cased,
 // as calfmt writes them. Polars takes its threads from POLARS_MAX_THREADS,
@@ -66,7 +66,7 @@ async function load(dir, n) {
 
 function duckdbQuery(what) {
   const source = TEXTS[what] || "dates";
-  return `CREATE OR REPLACE TABLE result AS SELECT ${DUCKDB[what]} AS r FROM ${source}`;
+  return `CREATE OR REPLACE TABLE peer_out AS SELECT ${DUCKDB[what]} AS r FROM ${source}`;
 }
 
 async function run(engine, what) {
@@ -86,7 +86,7 @@ async function results(engine, what, result, step) {
   const parsed = what.startsWith("p");
   if (engine === "duckdb") {
     const shown = parsed ? "strftime(r, '%Y-%m-%d')" : "r";
-    const reader = await connection.runAndReadAll(`SELECT ${shown} FROM result WHERE rowid % ${step} = 0 ORDER BY rowid`);
+    const reader = await connection.runAndReadAll(`SELECT ${shown} FROM peer_out WHERE rowid % ${step} = 0 ORDER BY rowid`);
     return reader.getColumns()[0];
   }
   const every = step > 1 ? result.gatherEvery(step) : result;
@@ -94,7 +94,7 @@ async function results(engine, what, result, step) {
 }
 
 async function drop(engine) {
-  if (engine === "duckdb") await connection.run("DROP TABLE IF EXISTS result");
+  if (engine === "duckdb") await connection.run("DROP TABLE IF EXISTS peer_out");
 }
 
 async function command(line) {
