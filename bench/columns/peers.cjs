@@ -28,10 +28,10 @@ const DUCKDB = {
 const TEXTS = { pdmy: "dmy", pmon: "mon" };
 
 const POLARS = {
-  dmy: (c) => c.days.date.strftime("%d/%m/%Y"),
-  iso: (c) => c.days.date.strftime("%Y-%m-%d"),
-  mon: (c) => c.days.date.strftime("%d%b%Y").str.toUpperCase(),
-  wkd: (c) => c.days.date.strftime("%A, %B %-d, %Y"),
+  dmy: (c) => c.days.dt.strftime("%d/%m/%Y"),
+  iso: (c) => c.days.dt.strftime("%Y-%m-%d"),
+  mon: (c) => c.days.dt.strftime("%d%b%Y").str.toUpperCase(),
+  wkd: (c) => c.days.dt.strftime("%A, %B %-d, %Y"),
   pdmy: (c) => c.dmy.str.strptime(pl.Date, "%d/%m/%Y"),
   pmon: (c) => c.mon.str.strptime(pl.Date, "%d%b%Y"),
 };
@@ -90,7 +90,7 @@ async function results(engine, what, result, step) {
     return reader.getColumns()[0];
   }
   const every = step > 1 ? result.gatherEvery(step) : result;
-  return (parsed ? every.date.strftime("%Y-%m-%d") : every).toArray();
+  return (parsed ? every.dt.strftime("%Y-%m-%d") : every).toArray();
 }
 
 async function drop(engine) {
