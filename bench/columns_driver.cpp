@@ -19,6 +19,12 @@
 // after the other, the column split into THREADS parts on threads of this
 // driver). what: dmy, iso, mon, wkd (a render into a buffer written before,
 // field i at i * width) or pdmy, pmon (the texts read back into days).
+// Two more ways of rendering show where a whole-column call's time goes
+// (bench/columns.py does not time them): "fresh" is the whole call into
+// memory allocated for it (its pages mapped as the fields are written, as
+// a caller that allocates its result meets them), "scratch" the blocks of
+// 4,096 into one block's buffer used again and again (the fields stay in
+// the cache and never reach memory; nothing is kept, so it has no check).
 #include <calfmt/libcalfmt.h>
 
 #include <algorithm>
@@ -28,6 +34,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -125,16 +132,39 @@ void check_call(calfmt_error e, std::size_t failed) {
 }
 
 // One run of a case, its results left in the column.
-void run(calfmt_formatter *f, Column &c, const std::string &how, const std::string &what, int threads) {
+void run(calfmt_formatter *f, Column &c, const std::string &how, const std::string &what, int threads, bool checking) {
     const std::size_t n = c.days.size();
     const bool blocks = how == "blocks";
-    if (!blocks && how != "whole") throw std::runtime_error("no way " + how);
+    if (!blocks && how != "whole" && how != "fresh" && how != "scratch") throw std::runtime_error("no way " + how);
     for (std::size_t k = 0; k < std::size(kRenders); ++k) {
         const Render &r = kRenders[k];
         if (what != r.what) continue;
         const int id = format_id(f, r.format);
         const auto stride = static_cast<std::size_t>(r.width);
         char *out = c.rendered[k].data();
+        if (how == "fresh") {
+            const std::unique_ptr<char[]> fresh(new char[n * stride]);
+            std::size_t failed = 0;
+            check_call(calfmt_render_column(f, id, r.width, c.days.data(), n, fresh.get(), stride, nullptr, threads,
+                                            &failed),
+                       failed);
+            std::memcpy(out, fresh.get(), checking ? n * stride : 1);
+            return;
+        }
+        if (how == "scratch") {
+            if (checking) throw std::runtime_error("scratch keeps no results to check");
+            on_threads(n, threads, [&](std::size_t begin, std::size_t end) {
+                std::vector<char> block(kBlock * stride);
+                for (std::size_t i = begin; i < end; i += kBlock) {
+                    const std::size_t m = std::min(kBlock, end - i);
+                    std::size_t failed = 0;
+                    check_call(calfmt_render_column(f, id, r.width, c.days.data() + i, m, block.data(), stride,
+                                                    nullptr, 1, &failed),
+                               failed);
+                }
+            });
+            return;
+        }
         if (!blocks) {
             std::size_t failed = 0;
             check_call(calfmt_render_column(f, id, r.width, c.days.data(), n, out, stride, nullptr, threads, &failed),
@@ -155,6 +185,7 @@ void run(calfmt_formatter *f, Column &c, const std::string &how, const std::stri
     for (std::size_t k = 0; k < std::size(kParses); ++k) {
         const Parse &p = kParses[k];
         if (what != p.what) continue;
+        if (how == "fresh" || how == "scratch") throw std::runtime_error(how + " renders only");
         const int id = format_id(f, p.format);
         const auto stride = static_cast<std::size_t>(p.width);
         const char *texts = c.texts[k].data();
@@ -244,12 +275,12 @@ int main() {
                 // Nothing left from an earlier run can pass for this one's results.
                 std::fill(column.parsed.begin(), column.parsed.end(), 0.0);
                 for (std::vector<char> &r : column.rendered) std::fill(r.begin(), r.end(), '\0');
-                run(f, column, how, what, threads);
+                run(f, column, how, what, threads, true);
                 write_results(column, what, std::max<std::size_t>(step, 1), path);
                 answer("ok");
             } else if (command == "time") {
                 const auto start = std::chrono::steady_clock::now();
-                run(f, column, how, what, threads);
+                run(f, column, how, what, threads, false);
                 const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
                 answer("ns " + std::to_string(ns.count()));
             } else {
