@@ -19,13 +19,18 @@
 // after the other, the column split into THREADS parts on threads of this
 // driver). what: dmy, iso, mon, wkd (a render into a buffer written before,
 // field i at i * width) or pdmy, pmon (the texts read back into days).
-// Two more ways of rendering show where a whole-column call's time goes
+// Three more ways of rendering show where a whole-column call's time goes
 // (bench/columns.py does not time them): "fresh" is the whole call into
 // memory allocated for it (its pages mapped as the fields are written, as
-// a caller that allocates its result meets them), "scratch" the blocks of
-// 4,096 into one block's buffer used again and again (the fields stay in
-// the cache and never reach memory; nothing is kept, so it has no check).
+// a caller that allocates its result meets them), "huge" the same into a
+// mapping advised for huge pages, "scratch" the blocks of 4,096 into one
+// block's buffer used again and again (the fields stay in the cache and
+// never reach memory). "huge" and "scratch" keep nothing, so have no check.
+// "time" answers "ns <wall> cpu <this process's CPU time>", both in ns.
 #include <calfmt/libcalfmt.h>
+#include <sys/mman.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <chrono>
@@ -135,7 +140,7 @@ void check_call(calfmt_error e, std::size_t failed) {
 void run(calfmt_formatter *f, Column &c, const std::string &how, const std::string &what, int threads, bool checking) {
     const std::size_t n = c.days.size();
     const bool blocks = how == "blocks";
-    if (!blocks && how != "whole" && how != "fresh" && how != "scratch") throw std::runtime_error("no way " + how);
+    if (!blocks && how != "whole" && how != "fresh" && how != "scratch" && how != "huge") throw std::runtime_error("no way " + how);
     for (std::size_t k = 0; k < std::size(kRenders); ++k) {
         const Render &r = kRenders[k];
         if (what != r.what) continue;
@@ -149,6 +154,20 @@ void run(calfmt_formatter *f, Column &c, const std::string &how, const std::stri
                                             &failed),
                        failed);
             std::memcpy(out, fresh.get(), checking ? n * stride : 1);
+            return;
+        }
+        if (how == "huge") {
+            if (checking) throw std::runtime_error("huge keeps no results to check");
+            constexpr std::size_t kHuge = std::size_t{2} << 20;
+            const std::size_t bytes = (n * stride + kHuge - 1) / kHuge * kHuge;
+            void *map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED) throw std::runtime_error("mmap failed");
+            madvise(map, bytes, MADV_HUGEPAGE);
+            std::size_t failed = 0;
+            const calfmt_error e = calfmt_render_column(f, id, r.width, c.days.data(), n, static_cast<char *>(map),
+                                                        stride, nullptr, threads, &failed);
+            munmap(map, bytes);
+            check_call(e, failed);
             return;
         }
         if (how == "scratch") {
@@ -185,7 +204,7 @@ void run(calfmt_formatter *f, Column &c, const std::string &how, const std::stri
     for (std::size_t k = 0; k < std::size(kParses); ++k) {
         const Parse &p = kParses[k];
         if (what != p.what) continue;
-        if (how == "fresh" || how == "scratch") throw std::runtime_error(how + " renders only");
+        if (how == "fresh" || how == "huge" || how == "scratch") throw std::runtime_error(how + " renders only");
         const int id = format_id(f, p.format);
         const auto stride = static_cast<std::size_t>(p.width);
         const char *texts = c.texts[k].data();
@@ -279,10 +298,14 @@ int main() {
                 write_results(column, what, std::max<std::size_t>(step, 1), path);
                 answer("ok");
             } else if (command == "time") {
+                timespec cpu_start{}, cpu_end{};
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_start);
                 const auto start = std::chrono::steady_clock::now();
                 run(f, column, how, what, threads, false);
                 const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-                answer("ns " + std::to_string(ns.count()));
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_end);
+                const long long cpu = (cpu_end.tv_sec - cpu_start.tv_sec) * 1000000000LL + (cpu_end.tv_nsec - cpu_start.tv_nsec);
+                answer("ns " + std::to_string(ns.count()) + " cpu " + std::to_string(cpu));
             } else {
                 throw std::runtime_error("no command " + command);
             }
