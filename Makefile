@@ -214,11 +214,12 @@ bench-parse: deps $(BUILD)/CMakeCache.txt
 # path, rendering dd/mm/yyyy, yyyy-mm-dd, ddMMMyyyy and the weekday date and
 # reading dd/mm/yyyy and ddMMMyyyy back, on COLUMNS_VALUES values and
 # COLUMNS_THREADS threads; results compared before anything is timed, then
-# COLUMNS_ROUNDS interleaved rounds (QUICK=1: two, for a try) and their
-# medians (build/bench/columns.md, in $(PERF_DOC), and docs/columns.svg).
-COLUMNS_VALUES  ?= 1000000 10000000
+# COLUMNS_ROUNDS interleaved rounds and their medians (build/bench/columns.md,
+# in $(PERF_DOC), and docs/columns.svg). Some 15 minutes on an idle machine;
+# QUICK=1 tries it in a few: 1 million values, three rounds.
+COLUMNS_VALUES  ?= $(if $(QUICK),1000000,1000000 10000000)
 COLUMNS_THREADS ?= 1 8
-COLUMNS_ROUNDS  ?= $(if $(QUICK),2,5)
+COLUMNS_ROUNDS  ?= $(if $(QUICK),3,5)
 COLUMNS_NPM     := $(BUILD)/bench/columns
 $(COLUMNS_NPM)/node_modules/.package-lock.json: bench/columns/package.json bench/columns/package-lock.json
 	@command -v node >/dev/null && command -v npm >/dev/null || \
