@@ -37,7 +37,7 @@ BENCH_MIN_TIME ?= 0.1
 PERF_DOC ?= docs/performance.md
 SPLICE = $(if $(PERF_DOC),python3 bench/splice_doc.py $(PERF_DOC),@true)
 
-.PHONY: all deps build install install-r package demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python bench-parse bench-r fuzz clean
+.PHONY: all deps build install install-r package demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python bench-parse bench-r bench-columns fuzz clean
 
 all: build
 
@@ -250,6 +250,39 @@ bench-r: build
 	R_LIBS=$(BUILD)/r/bench/library $(R) --vanilla --quiet --no-echo -f bench/r_bench.R --args --values $(BATCH_VALUES) \
 	  --runs $(R_BENCH_RUNS) --threads $(PYTHON_THREADS) --markdown $(BUILD)/bench/r.md
 	$(SPLICE) r $(BUILD)/bench/r.md
+
+# calfmt's column doors against the column engines DuckDB and Polars (their
+# Node packages, installed by npm into the build tree from
+# bench/columns/package-lock.json): libcalfmt's column call (whole and in
+# blocks of 4,096), the Python package ('S', 'U', Series) and calfmt's batch
+# path, rendering dd/mm/yyyy, yyyy-mm-dd, ddMMMyyyy and the weekday date and
+# reading dd/mm/yyyy and ddMMMyyyy back, on COLUMNS_VALUES values and
+# COLUMNS_THREADS threads; results compared before anything is timed, then
+# COLUMNS_ROUNDS interleaved rounds and their medians (build/bench/columns.md,
+# in $(PERF_DOC), and docs/columns.svg). Some 15 minutes on an idle machine;
+# QUICK=1 tries it in a few: 1 million values, three rounds.
+COLUMNS_VALUES  ?= $(if $(QUICK),1000000,1000000 10000000)
+COLUMNS_THREADS ?= 1 8
+COLUMNS_ROUNDS  ?= $(if $(QUICK),3,5)
+COLUMNS_NPM     := $(BUILD)/bench/columns
+$(COLUMNS_NPM)/node_modules/.package-lock.json: bench/columns/package.json bench/columns/package-lock.json
+	@command -v node >/dev/null && command -v npm >/dev/null || \
+	  { echo "bench-columns: needs Node.js 20 or later and npm (Debian: apt-get install nodejs npm)"; exit 1; }
+	@mkdir -p $(COLUMNS_NPM)
+	cp bench/columns/package.json bench/columns/package-lock.json $(COLUMNS_NPM)/
+	@cd $(COLUMNS_NPM) && npm ci --prefer-offline --no-audit --no-fund --loglevel=error \
+	  --fetch-retries=1 --fetch-timeout=60000 || \
+	  { echo "bench-columns: npm could not install DuckDB and Polars into $(COLUMNS_NPM)" \
+	         "(is the npm registry reachable? nothing else was changed)"; rm -rf $(COLUMNS_NPM)/node_modules; exit 1; }
+
+bench-columns: deps $(BUILD)/CMakeCache.txt $(COLUMNS_NPM)/node_modules/.package-lock.json
+	$(CMAKE) -S . -B $(BUILD) -DCALFMT_BENCH=ON > /dev/null
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	$$(sed -n 's/^CALFMT_PYTHON_USED:INTERNAL=//p' $(BUILD)/CMakeCache.txt) bench/columns.py $(BUILD)/bench/columns_driver \
+	  $(BUILD)/bin/calfmt $(BUILD)/python $(COLUMNS_NPM)/node_modules $(BUILD)/bench/columns/data \
+	  --values $(COLUMNS_VALUES) --threads $(COLUMNS_THREADS) --rounds $(COLUMNS_ROUNDS) \
+	  --markdown $(BUILD)/bench/columns.md --svg $(if $(PERF_DOC),docs,$(BUILD)/bench)/columns.svg
+	$(SPLICE) columns $(BUILD)/bench/columns.md
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain build-package build-pip
