@@ -1,0 +1,42 @@
+#include "call_site.h"
+
+#include <string.h>
+
+static int holds(const calfmt_sql_call_site *site, const calfmt_sql_cache *cache, const char *format,
+                 size_t format_length, int32_t width, const char *locale, size_t locale_length) {
+    return site->formatter != NULL && site->generation == cache->generation && site->width == width &&
+           site->format_length == format_length && memcmp(site->format_text, format, format_length) == 0 &&
+           site->locale_length == locale_length && memcmp(site->locale_text, locale, locale_length) == 0;
+}
+
+calfmt_error calfmt_sql_resolve(calfmt_sql_call_site *site, calfmt_sql_cache *cache, const char *format,
+                                size_t format_length, int32_t width, const char *locale, size_t locale_length) {
+    if (holds(site, cache, format, format_length, width, locale, locale_length)) return CALFMT_OK;
+    site->formatter = NULL;
+    if (format_length > CALFMT_SQL_FORMAT_MAX || memchr(format, '\0', format_length) != NULL)
+        return CALFMT_E_FORMAT;
+
+    const calfmt_formatter *formatter = NULL;
+    calfmt_error error = calfmt_sql_formatter(cache, locale, locale_length, &formatter);
+    if (error != CALFMT_OK) return error;
+    memcpy(site->format_text, format, format_length);
+    site->format_text[format_length] = '\0';
+    int id = 0;
+    error = calfmt_find_format(formatter, site->format_text, &id);
+    if (error != CALFMT_OK) return error;
+    calfmt_format_info info;
+    error = calfmt_format_info_of(formatter, id, &info);
+    if (error != CALFMT_OK) return error;
+    if (width != 0 && (width < info.min_width || width > info.max_width)) return CALFMT_E_WIDTH;
+
+    site->generation = cache->generation;
+    site->format = id;
+    site->width = width;
+    site->info = info;
+    site->format_length = format_length;
+    memcpy(site->locale_text, locale, locale_length);
+    site->locale_text[locale_length] = '\0';
+    site->locale_length = locale_length;
+    site->formatter = formatter;
+    return CALFMT_OK;
+}
