@@ -27,10 +27,8 @@ static const struct {
     {"calfmt_try_parse", 2, 5, calfmt_sqlite_try_parse},
 };
 
-#ifdef _WIN32
-__declspec(dllexport)
-#endif
-int sqlite3_calfmt_init(sqlite3 *db, char **error_message, const sqlite3_api_routines *api) {
+/* The one symbol the file shows (everything else is hidden). */
+__attribute__((visibility("default"))) int sqlite3_calfmt_init(sqlite3 *db, char **error_message, const sqlite3_api_routines *api) {
     SQLITE_EXTENSION_INIT2(api);
     (void)error_message;
     calfmt_sqlite_connection *connection = sqlite3_malloc(sizeof *connection);

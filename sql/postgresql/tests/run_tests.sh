@@ -1,0 +1,15 @@
+#!/bin/bash
+# Starts a server of its own with the build's extension, runs the pytest
+# suite against it, and stops it whatever the outcome.
+#   run_tests.sh PG_CONFIG EXTENSION_DIR BUILD_DIR PYTHON TESTS_DIR [pytest arguments]
+set -euo pipefail
+pg_config=$1 extension_dir=$2 build_dir=$3 python=$4 tests=$5
+shift 5
+here=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(mktemp -d "${TMPDIR:-/tmp}/calfmt-pg.XXXXXX")
+trap '"$here/scratch_server.sh" stop "$dir" "$pg_config"' EXIT
+trap 'exit 130' INT TERM HUP
+settings=$("$here/scratch_server.sh" start "$dir" "$extension_dir" "$pg_config")
+while IFS= read -r line; do export "${line?}"; done <<<"$settings"
+export CALFMT_PSQL="$("$pg_config" --bindir)/psql" CALFMT_CLI="$build_dir/tools/calfmt"
+"$python" -m pytest -q -p no:cacheprovider "$tests" "$@"
