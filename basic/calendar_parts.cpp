@@ -131,7 +131,7 @@ calfmt_status fmt_weekday_number(calfmt_request *request) {
 // Shows whatever year the host gives, also for values outside the calendar
 // range: there is no common value check here.
 calfmt_status fmt_year_number(calfmt_request *request) {
-    const calfmt_status bounds = check_bounds(*request, kYearBounds);
+    const calfmt_status bounds = validate_bounds(*request, kYearBounds);
     if (bounds != ST_OK) return bounds;
     const int32_t width = request->width;
     request->output_length = width;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host_services.h"
-#include "weekday_date.h"
+#include "text_date.h"
 
 namespace calfmt {
 

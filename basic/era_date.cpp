@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "decimal.h"
+#include "era_table.h"
 #include "host_services.h"
 #include "numbers.h"
 #include "request.h"
@@ -13,17 +14,6 @@ namespace calfmt {
 namespace {
 
 constexpr Bounds kEraBounds{2, 10, 9};
-
-struct Era {
-    double first_day;   // host day number of the era's first day
-    double first_year;  // the calendar year that is the era's year 1
-    char initial;
-};
-
-// Meiji, Taisho, Showa, Heisei, Reiwa, in ascending order of their first day.
-constexpr Era kEras[] = {
-    {-33506, 1868, 'M'}, {-17321, 1912, 'T'}, {-12060, 1926, 'S'}, {10600, 1989, 'H'}, {21670, 2019, 'R'},
-};
 
 // The era of a day value, compared on the value itself, fractions included;
 // null before the first era.
@@ -85,12 +75,8 @@ static_assert(kLayoutSources[10].length == 10 && kLayoutSources[10].at[1] == kSt
 }  // namespace
 
 calfmt_status fmt_era_date(calfmt_request *request) {
-    const calfmt_status bounds = check_bounds(*request, kEraBounds);
-    if (bounds != ST_OK) return bounds;
-    if (!in_day_range(*request->value)) [[unlikely]] {
-        const ValueCheck check = common_value_check(request);
-        if (check != ValueCheck::in_range) return status_of(check);
-    }
+    calfmt_status status;
+    if (!begin_value_checked(request, kEraBounds, status)) return status;
 
     const int32_t width = request->width;
     char *const field = request->field;

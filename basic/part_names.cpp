@@ -29,9 +29,8 @@ constexpr NameFamily kMonthNames{CALFMT_CAL_MONTH, CALFMT_ITEM_MONTH_NAME, 12};
 calfmt_status render_name(calfmt_request *request, const NameFamily &family) {
     // The table is looked up on every call, before anything else.
     const LocaleTable table = host_locale_table();
-    const calfmt_status bounds = check_bounds(*request, kNameBounds);
-    if (bounds != ST_OK) return bounds;
-    if (is_missing(*request->value)) return host_write_missing(request);
+    calfmt_status status;
+    if (!begin_missing_to_host(request, kNameBounds, status)) return status;
     const int32_t width = request->width;
     request->output_length = width;
 
@@ -60,7 +59,7 @@ calfmt_status render_name(calfmt_request *request, const NameFamily &family) {
 // host's quarter. True when a quarter came; otherwise `status` holds what the
 // routine returns, and a quarter the host cannot give has left asterisks.
 bool quarter_of(calfmt_request *request, Bounds bounds, calfmt_status &status, int32_t &quarter) {
-    status = check_bounds(*request, bounds);
+    status = validate_bounds(*request, bounds);
     if (status != ST_OK) return false;
     request->output_length = request->width;
     if (is_missing(*request->value)) {

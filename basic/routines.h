@@ -80,11 +80,6 @@ calfmt_status fmt_weekday_date_day_first(calfmt_request *request);
 calfmt_status fmt_word_date(calfmt_request *request);
 calfmt_status fmt_word_date_day_first(calfmt_request *request);
 
-// Slot 37 the general way alone: slot 36's text with the day moved in front.
-// Slot 37 lays plain texts out from their pieces instead; both give the same
-// bytes and status, which the day-first test compares.
-calfmt_status word_date_day_first_general(calfmt_request *request);
-
 // era_date.cpp: dates of the Japanese era calendar: era initial, era year, month and day.
 calfmt_status fmt_era_date(calfmt_request *request);
 

@@ -33,7 +33,7 @@ void write_missing(calfmt_request *request) {
 
 calfmt_status fmt_year_month_abbrev(calfmt_request *request) {
     const LocaleTable table = host_locale_table();  // looked up at every call, before the bounds
-    const calfmt_status bounds = check_bounds(*request, kBounds);
+    const calfmt_status bounds = validate_bounds(*request, kBounds);
     if (bounds != ST_OK) return bounds;
 
     const double value = *request->value;

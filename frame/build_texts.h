@@ -43,8 +43,6 @@ constexpr const char *kMonthAbbrev[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Ju
 constexpr const char *kWeekdayAbbrev[7] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
 
 namespace detail {
-constexpr int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
 constexpr void put3(char *out, const char *text) {
     for (int i = 0; i < 3; ++i) out[i] = text[i];
 }
@@ -57,7 +55,7 @@ constexpr CivilDate civil_of_unix_day(int64_t days) {
 // "Mmm dd yyyy": English month, day right-aligned in two positions (blank
 // before a single digit), four-digit year.
 constexpr FixedText<11> build_date_text(int64_t epoch_seconds) {
-    const CivilDate date = detail::civil_of_unix_day(detail::floor_div(epoch_seconds, kSecondsPerDay));
+    const CivilDate date = detail::civil_of_unix_day(floor_div(epoch_seconds, kSecondsPerDay));
     FixedText<11> out{};
     detail::put3(out.chars, kMonthAbbrev[date.month - 1]);
     out.chars[3] = ' ';
@@ -69,7 +67,7 @@ constexpr FixedText<11> build_date_text(int64_t epoch_seconds) {
 
 // "Www Mmm dd hh:mm:ss UTC yyyy", the same moment as the build time word.
 constexpr FixedText<28> build_time_text(int64_t epoch_seconds) {
-    const int64_t days = detail::floor_div(epoch_seconds, kSecondsPerDay);
+    const int64_t days = floor_div(epoch_seconds, kSecondsPerDay);
     const int64_t second_of_day = epoch_seconds - days * kSecondsPerDay;
     const CivilDate date = detail::civil_of_unix_day(days);
     FixedText<28> out{};

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "bytes.h"
+#include "calendar_range.h"
+#include "host_services.h"
 
 namespace calfmt {
 
@@ -20,9 +22,11 @@ struct Bounds {
     int32_t max_decimals;
 };
 
-// ST_OK, or the first failing test: width low, width high, decimals low,
-// decimals high. Only made when bit 0 of the flags is set; nothing is written.
-inline calfmt_status check_bounds(const calfmt_request &request, Bounds bounds) {
+// The status of the request's width and decimals against a routine's bounds:
+// ST_OK, or the first failing test (width low, width high, decimals low,
+// decimals high). Tested only when the request asks for validation (bit 0
+// of the flags); nothing is written.
+inline calfmt_status validate_bounds(const calfmt_request &request, Bounds bounds) {
     if ((request.flags & CALFMT_FLAG_VALIDATE) == 0) return ST_OK;
     if (request.width < bounds.min_width) return ST_WIDTH_TOO_SMALL;
     if (request.width > bounds.max_width) return ST_WIDTH_TOO_LARGE;
@@ -38,11 +42,8 @@ inline bool is_missing(double value) {
     return ((bits >> 48) & 0x7FF0u) == 0x7FF0u;
 }
 
-// Day 0 is 1 January 1960; the calendar runs from 1582 to the end of 19999.
-inline constexpr double kCalendarFirstDay = -138061.0;
-inline constexpr double kCalendarEndDay = 6589336.0;
-
-// A day value the calendar shows. Missing values (infinities, NaN) fail both
+// A day value the calendar shows (calendar_range.h: 1 January 1582 to
+// 26 December 20000). Missing values (infinities, NaN) fail both
 // comparisons, so this alone settles the common case.
 inline bool in_day_range(double x) { return x >= kCalendarFirstDay && x < kCalendarEndDay; }
 
@@ -58,20 +59,42 @@ inline calfmt_status status_of(ValueCheck check) {
     return check == ValueCheck::out_of_range ? ST_VALUE_OUT_OF_RANGE : ST_OK;
 }
 
-// The opening of a routine that uses the common value check: bounds, then
-// the value check, then the output length. True when the routine goes on to
-// render; otherwise `status` holds what it returns.
-inline bool begin_render(calfmt_request *request, Bounds bounds, calfmt_status &status) {
-    status = check_bounds(*request, bounds);
+// ---- How a routine starts ----
+// Every routine checks its bounds first (validate_bounds; nothing is written
+// when they fail). What follows is one of these openings, or, for the few
+// with an order of their own (a field or output length set before the
+// value is looked at), spelled out in the routine. Each returns true when
+// the routine goes on to render; otherwise `status` holds what it returns.
+
+// The bounds, then the common value check: a missing value to the host's
+// writer with decimals 0, an out-of-range one to asterisks.
+inline bool begin_value_checked(calfmt_request *request, Bounds bounds, calfmt_status &status) {
+    status = validate_bounds(*request, bounds);
     if (status != ST_OK) return false;
-    if (in_day_range(*request->value)) [[likely]] {
-        request->output_length = request->width;
-        return true;
-    }
+    if (in_day_range(*request->value)) [[likely]] return true;
     const ValueCheck check = common_value_check(request);
     status = status_of(check);
-    if (check != ValueCheck::in_range) return false;
+    return check == ValueCheck::in_range;
+}
+
+// The same, then the output length (the field's width): most routines.
+inline bool begin_render(calfmt_request *request, Bounds bounds, calfmt_status &status) {
+    if (!begin_value_checked(request, bounds, status)) return false;
     request->output_length = request->width;
+    return true;
+}
+
+// The bounds, then a missing value to the host's writer as the request came
+// (decimals included), its status the routine's; no range test. The
+// timestamps (whose value is seconds) and the names (which show whatever
+// the host can name) start so.
+inline bool begin_missing_to_host(calfmt_request *request, Bounds bounds, calfmt_status &status) {
+    status = validate_bounds(*request, bounds);
+    if (status != ST_OK) return false;
+    if (is_missing(*request->value)) {
+        status = host_write_missing(request);
+        return false;
+    }
     return true;
 }
 

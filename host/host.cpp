@@ -113,11 +113,6 @@ void *allocate_service(void *allocator, std::size_t size, uint32_t /*flags*/) {
     return static_cast<AllocatorObject *>(allocator)->host->allocate(size);
 }
 
-template <class Fn>
-void *as_word(Fn fn) {
-    return reinterpret_cast<void *>(fn);
-}
-
 }  // namespace
 
 calfmt_status write_missing_text(calfmt_request *request, std::string_view text) {
@@ -169,17 +164,17 @@ void Host::install_services() {
     s.calendar_routines.fill(nullptr);
     s.kernel_routines.fill(nullptr);
     s.math_routines.fill(nullptr);
-    s.calendar_routines[CALFMT_CAL_DAY_OF_MONTH] = as_word<calfmt_calendar_fn>(&calendar::day_of_month);
-    s.calendar_routines[CALFMT_CAL_ORDINAL] = as_word<calfmt_calendar_fn>(&calendar::ordinal_date);
-    s.calendar_routines[CALFMT_CAL_MONTH] = as_word<calfmt_calendar_fn>(&calendar::month);
-    s.calendar_routines[CALFMT_CAL_QUARTER] = as_word<calfmt_calendar_fn>(&calendar::quarter);
-    s.calendar_routines[CALFMT_CAL_WEEKDAY] = as_word<calfmt_calendar_fn>(&calendar::weekday);
-    s.calendar_routines[CALFMT_CAL_YEAR] = as_word<calfmt_calendar_fn>(&calendar::year);
-    s.calendar_routines[CALFMT_CAL_SPLIT] = as_word<calfmt_split_fn>(&calendar::split);
-    s.calendar_routines[CALFMT_CAL_DATE_TEXTS] = as_word<calfmt_date_texts_fn>(&date_texts_service);
-    s.kernel_routines[CALFMT_KERNEL_WRITE_MISSING] = as_word<calfmt_write_missing_fn>(&write_missing);
-    s.kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = as_word<calfmt_report_error_fn>(&report_error_service);
-    s.math_routines[CALFMT_MATH_ERROR] = as_word<calfmt_math_error_fn>(&math_error_service);
+    s.calendar_routines[CALFMT_CAL_DAY_OF_MONTH] = service_word<calfmt_calendar_fn>(&calendar::day_of_month);
+    s.calendar_routines[CALFMT_CAL_ORDINAL] = service_word<calfmt_calendar_fn>(&calendar::ordinal_date);
+    s.calendar_routines[CALFMT_CAL_MONTH] = service_word<calfmt_calendar_fn>(&calendar::month);
+    s.calendar_routines[CALFMT_CAL_QUARTER] = service_word<calfmt_calendar_fn>(&calendar::quarter);
+    s.calendar_routines[CALFMT_CAL_WEEKDAY] = service_word<calfmt_calendar_fn>(&calendar::weekday);
+    s.calendar_routines[CALFMT_CAL_YEAR] = service_word<calfmt_calendar_fn>(&calendar::year);
+    s.calendar_routines[CALFMT_CAL_SPLIT] = service_word<calfmt_split_fn>(&calendar::split);
+    s.calendar_routines[CALFMT_CAL_DATE_TEXTS] = service_word<calfmt_date_texts_fn>(&date_texts_service);
+    s.kernel_routines[CALFMT_KERNEL_WRITE_MISSING] = service_word<calfmt_write_missing_fn>(&write_missing);
+    s.kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = service_word<calfmt_report_error_fn>(&report_error_service);
+    s.math_routines[CALFMT_MATH_ERROR] = service_word<calfmt_math_error_fn>(&math_error_service);
 }
 
 void **Host::services(int group) {

@@ -6,8 +6,9 @@
 // Every service answers straight away: no bookkeeping, no lock, no hook to
 // look for. The services are plain C functions without a context argument,
 // so the date-texts service reads the texts of the active host: the most
-// recently constructed Host still alive. One host at a time is the intended
-// use.
+// recently constructed Host still alive. Hosts that render at the same time
+// with texts of their own give each its own services: libcalfmt's pool
+// (lib/host_pool.h) installs a pair per entry with service_word().
 #pragma once
 
 #include <calfmt/calfmt.h>
@@ -20,6 +21,12 @@
 #include "locale_texts.h"
 
 namespace calfmt::host {
+
+// A service routine as the word its group's table holds (calfmt.h).
+template <class Fn>
+void *service_word(Fn fn) {
+    return reinterpret_cast<void *>(fn);
+}
 
 class Host {
 public:

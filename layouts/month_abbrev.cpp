@@ -51,7 +51,7 @@ calfmt_status fmt_month_abbrev_year(calfmt_request *request) {
 }
 
 calfmt_status fmt_day_month_abbrev_year(calfmt_request *request) {
-    const calfmt_status bounds = check_bounds(*request, kDayMonthYearBounds);
+    const calfmt_status bounds = validate_bounds(*request, kDayMonthYearBounds);
     if (bounds != ST_OK) return bounds;
     double value = *request->value;
     request->output_length = request->width;

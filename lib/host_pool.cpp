@@ -41,11 +41,6 @@ constexpr std::array<Services, kHostPool> make_services(std::index_sequence<N...
 }
 constexpr std::array<Services, kHostPool> kServices = make_services(std::make_index_sequence<kHostPool>());
 
-template <class Fn>
-void *as_word(Fn fn) {
-    return reinterpret_cast<void *>(fn);
-}
-
 }  // namespace
 
 PooledHost::PooledHost() : entry_(kHostPool), host_(std::make_unique<host::Host>()) {
@@ -60,8 +55,8 @@ PooledHost::PooledHost() : entry_(kHostPool), host_(std::make_unique<host::Host>
         throw PoolExhausted("too many formatters open at once (at most " + std::to_string(kHostPool) +
                             " sets of names; a locale with stand-alone names takes two)");
     g_hosts[entry_].store(host_.get(), std::memory_order_release);
-    host_->services(CALFMT_GROUP_CALENDAR)[CALFMT_CAL_DATE_TEXTS] = as_word(kServices[entry_].date_texts);
-    host_->services(CALFMT_GROUP_KERNEL)[CALFMT_KERNEL_WRITE_MISSING] = as_word(kServices[entry_].write_missing);
+    host_->services(CALFMT_GROUP_CALENDAR)[CALFMT_CAL_DATE_TEXTS] = host::service_word(kServices[entry_].date_texts);
+    host_->services(CALFMT_GROUP_KERNEL)[CALFMT_KERNEL_WRITE_MISSING] = host::service_word(kServices[entry_].write_missing);
 }
 
 PooledHost::~PooledHost() {

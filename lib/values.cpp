@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ascii.h"
+#include "civil.h"
+
 namespace calfmt::cli {
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // `count` digits at `p` as a number; false if any is not a digit.
 bool digits(const char *p, int count, unsigned &out) {
@@ -22,12 +22,6 @@ bool digits(const char *p, int count, unsigned &out) {
     return true;
 }
 
-constexpr unsigned days_in_month(unsigned y, unsigned m) {
-    constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-    return m == 2 && leap ? 29 : kDays[m - 1];
-}
-
 // YYYY-MM-DD or YYYYY-MM-DD, then optionally T or a blank and hh:mm[:ss[.fff]],
 // and an optional Z. `days` gets the day, `seconds` the time of day.
 bool parse_iso(std::string_view s, double &days, double &seconds) {
@@ -38,7 +32,7 @@ bool parse_iso(std::string_view s, double &days, double &seconds) {
     if (!digits(p, static_cast<int>(year_digits), y) || !digits(p + year_digits + 1, 2, m) ||
         !digits(p + year_digits + 4, 2, d))
         return false;
-    if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return false;
+    if (m < 1 || m > 12 || d < 1 || d > days_in_month(static_cast<int32_t>(y), m)) return false;
     days = static_cast<double>(days_from_civil(y, m, d));
     seconds = 0;
 
@@ -103,8 +97,8 @@ namespace {
 
 // Everything but the two common cases (in values.h).
 [[gnu::noinline]] bool parse_general(std::string_view text, InputKind kind, host::ValueUnit unit, double &value) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_input_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_input_space(text.back())) text.remove_suffix(1);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     if (text.empty() || text == ".") {
         value = std::numeric_limits<double>::quiet_NaN();

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ascii.h"
 #include "civil.h"
 #include "reader.h"
 
 namespace calfmt::parse {
 
-// The days of a month of a year.
+// The days of a month (1..12) of a year.
 inline uint32_t days_in_month(int32_t year, int32_t month) {
-    static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap_year(year) ? 29u : kDays[month - 1];
+    return calfmt::days_in_month(year, static_cast<uint32_t>(month));
 }
 
 // The day number (since 1960-01-01) of a civil date.
@@ -21,13 +21,11 @@ inline int32_t day_of(int32_t year, int32_t month, int32_t day) {
     return static_cast<int32_t>(days_from_civil(year, static_cast<uint32_t>(month), static_cast<uint32_t>(day)));
 }
 
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The text without the blanks around it (a field shorter than its width
 // has them in front, some layouts behind).
 inline std::string_view core_of(std::string_view field) {
-    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    while (!field.empty() && is_blank(field.front())) field.remove_prefix(1);
+    while (!field.empty() && is_blank(field.back())) field.remove_suffix(1);
     return field;
 }
 

@@ -5,6 +5,7 @@
 // first day, not on the 1st.
 #include <iterator>
 
+#include "era_table.h"
 #include "reader.h"
 #include "word_scan.h"
 
@@ -12,18 +13,9 @@ namespace calfmt::parse {
 
 namespace {
 
-struct Era {
-    char initial;  // folded
-    int32_t year, month, day;  // its first day
-};
-
-constexpr Era kEras[] = {
-    {'m', 1868, 4, 6}, {'t', 1912, 7, 30}, {'s', 1926, 12, 25}, {'h', 1989, 1, 8}, {'r', 2019, 5, 1},
-};
-
 const Era *era_of(char initial) {
     for (const Era &era : kEras)
-        if (fold(initial) == era.initial) return &era;
+        if (fold(initial) == fold(era.initial)) return &era;
     return nullptr;
 }
 
@@ -77,7 +69,7 @@ void read_era_date(const ReaderContext &, std::string_view field, Readings &read
     if (era && field.substr(at, 2) == "**") {
         reading.kind = Kind::year;
         for (std::size_t n = 0; n <= Readings::kRoom; ++n) {
-            reading.year = era->year + 99 + static_cast<int32_t>(n);
+            reading.year = era->first_year + 99 + static_cast<int32_t>(n);
             readings.add(reading);
         }
         return;
@@ -90,15 +82,15 @@ void read_era_date(const ReaderContext &, std::string_view field, Readings &read
         // has every year from 01 to 99, shows that the text is one.
         const Era &last = kEras[std::size(kEras) - 1];
         reading.kind = Kind::era_year;
-        reading.year = last.year + era_year - 1;
-        if (era_year == 1) reading.month = last.month, reading.day = last.day;
+        reading.year = last.first_year + era_year - 1;
+        if (era_year == 1) reading.month = last.first_month, reading.day = last.first_dom;
         readings.add(reading);
         return;
     }
-    reading.year = era->year + era_year - 1;
+    reading.year = era->first_year + era_year - 1;
     if (!shape.before_month) {
         reading.kind = Kind::year;
-        if (era_year == 1) reading.month = era->month, reading.day = era->day;
+        if (era_year == 1) reading.month = era->first_month, reading.day = era->first_dom;
         readings.add(reading);
         return;
     }
@@ -106,7 +98,7 @@ void read_era_date(const ReaderContext &, std::string_view field, Readings &read
     if (reading.month < 0) return;
     if (!shape.before_day) {
         reading.kind = Kind::month;
-        if (reading.year == era->year && reading.month == era->month) reading.day = era->day;
+        if (reading.year == era->first_year && reading.month == era->first_month) reading.day = era->first_dom;
         readings.add(reading);
         return;
     }

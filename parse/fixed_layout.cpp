@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "calendar_range.h"
 #include "civil.h"
 #include "digits.h"
 
@@ -29,7 +30,7 @@ struct Probe {
 };
 constexpr Probe kProbes[] = {{2024, 1, 1},  {2024, 2, 29}, {2024, 3, 7},   {2024, 4, 30}, {2024, 5, 15},
                              {2024, 6, 9},  {2024, 7, 31}, {2024, 8, 18},  {2024, 9, 26}, {2024, 10, 3},
-                             {2024, 11, 23}, {2024, 12, 31}, {1582, 1, 1}, {1999, 12, 31}, {9999, 12, 31}};
+                             {2024, 11, 23}, {2024, 12, 31}, {kCalendarFirstYear, 1, 1}, {1999, 12, 31}, {9999, 12, 31}};
 
 }  // namespace
 
@@ -155,7 +156,7 @@ bool FixedLayout::read(std::string_view text, int32_t &day) const {
     }
     // Four digits show 1582 to 9999, all inside the range rendered.
     const int32_t year = century * 100 + yy;
-    if ((century | yy | dom) < 0 || year < 1582 || month < 1 || month > 12 || dom < 1 ||
+    if ((century | yy | dom) < 0 || year < kCalendarFirstYear || month < 1 || month > 12 || dom < 1 ||
         static_cast<uint32_t>(dom) > days_in_month(year, month))
         return false;
     day = day_of(year, month, dom);

@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "ascii.h"
+#include "calendar_range.h"
 #include "civil.h"
-#include "digits.h"  // days_in_month, day_of
+#include "digits.h"  // days_in_month, day_of, core_of
 #include "fixed_layout.h"
 #include "parse.h"
 #include "reader.h"
@@ -19,23 +21,11 @@ namespace calfmt::parse {
 
 namespace {
 
-// The days the modules render: 1 January 1582 to 26 December 20000.
-constexpr int32_t kFirstDay = -138061;
-constexpr int32_t kLastDay = 6589335;
-
 // The longest text (Latin-1) the parser looks at; every format is narrower.
 constexpr std::size_t kMaxText = 64;
 
 constexpr char kBlanks[kMaxText + 1] = "                                                                ";
 static_assert(kBlanks[kMaxText - 1] == ' ');
-
-constexpr bool is_blank(char c) { return c == ' '; }
-
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // UTF-8 to Latin-1 into `out` (room kMaxText); false for a character beyond
 // Latin-1, a broken sequence, or a text too long for the room (`too_long` set).
@@ -75,7 +65,6 @@ bool shows_year(std::string_view text, int32_t year) {
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, year);
     if (ec != std::errc{}) return false;
     const std::string_view run(digits, static_cast<std::size_t>(end - digits));
-    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     for (std::size_t at = text.find(run); at != std::string_view::npos; at = text.find(run, at + 1)) {
         const std::size_t after = at + run.size();
         if ((at == 0 || !is_digit(text[at - 1])) && (after == text.size() || !is_digit(text[after]))) return true;
@@ -95,7 +84,7 @@ int refusal_rank(Status status) {
 }
 
 bool valid_date(int32_t year, int32_t month, int32_t day) {
-    return year >= 1582 && year <= 20000 && month >= 1 && month <= 12 && day >= 1 &&
+    return year >= kCalendarFirstYear && year <= kCalendarLastYear && month >= 1 && month <= 12 && day >= 1 &&
            static_cast<uint32_t>(day) <= days_in_month(year, month);
 }
 
@@ -143,7 +132,7 @@ bool day_of_reading(const Reading &r, int32_t pivot, int32_t &day, int32_t &part
         if (!valid_date(year, 1, 1)) return false;
         day = day_of(year, 1, 1) + r.day - 1;
         part = r.day;
-        return day <= kLastDay;
+        return day <= kCalendarLastDayNumber;
     }
     case Kind::weekday: {
         if (r.weekday < 1 || r.weekday > 7 || !valid_date(pivot, 1, 1)) return false;
@@ -152,14 +141,14 @@ bool day_of_reading(const Reading &r, int32_t pivot, int32_t &day, int32_t &part
         const int32_t weekday_of_first = ((first % 7 + 7) % 7 + 5) % 7 + 1;
         day = first + (r.weekday - weekday_of_first + 7) % 7;
         part = r.weekday;
-        return day <= kLastDay;
+        return day <= kCalendarLastDayNumber;
     }
     }
     if (year == kNoYear || !valid_date(year, month, dom)) return false;
     day = day_of(year, month, dom);
     // A date the text names with a weekday it does not fall on: no such day.
     if (r.kind == Kind::day && r.weekday != 0 && ((day % 7 + 7) % 7 + 5) % 7 + 1 != r.weekday) return false;
-    return day >= kFirstDay && day <= kLastDay;
+    return in_calendar(day);
 }
 
 }  // namespace
@@ -228,7 +217,7 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
     Readings readings;
     reader(ReaderContext{format, width, settings.pivot, index}, field, readings);
 
-    const std::string_view core = trim_blanks(text);
+    const std::string_view core = core_of(text);
     bool invalid = false;
     int kept = 0;
     bool tied = false;  // another reading renders back too, as good as the one kept
@@ -245,7 +234,7 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
         const std::string_view shown(rendered, w);
         // A text of the full width is most often the field byte for byte.
         if (!(text.size() == w && std::memcmp(shown.data(), text.data(), w) == 0) &&
-            !equal_folded(trim_blanks(shown), core))
+            !equal_folded(core_of(shown), core))
             continue;
         // Two days render alike: the one whose year the text shows whole
         // is meant; two both shown whole, or both cut, leave it open.
@@ -303,7 +292,7 @@ Result Parser::State::read_lenient(std::string_view core) const {
 
 Result Parser::State::parse_latin1(std::string_view text) const {
     Result result;
-    const std::string_view core = trim_blanks(text);
+    const std::string_view core = core_of(text);
     if (core.empty()) {
         result.status = Status::empty;
         return result;
@@ -347,7 +336,7 @@ Result Parser::parse(std::string_view text) const {
     if (!s.settings.lenient && !s.settings.utf8 && text.size() <= kMaxText) return s.parse_latin1(text);
     // Blanks are the same bytes in UTF-8: the missing and empty texts and
     // the blanks a lenient read drops are found before any conversion.
-    const std::string_view core = trim_blanks(text);
+    const std::string_view core = core_of(text);
     if (core.empty() || core == s.missing) return s.parse_latin1(core);
     // Nothing longer than the widest field (or its blanks, when lenient) is read.
     const std::string_view looked_at = s.settings.lenient ? core : text;

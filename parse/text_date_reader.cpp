@@ -56,9 +56,9 @@ Tokens tokens_of(std::string_view text) {
             ++at;
             continue;
         }
-        const bool digits = scan::is_digit(text[at]);
+        const bool digits = is_digit(text[at]);
         std::size_t end = at;
-        while (end < text.size() && text[end] != ' ' && text[end] != ',' && scan::is_digit(text[end]) == digits) ++end;
+        while (end < text.size() && text[end] != ' ' && text[end] != ',' && is_digit(text[end]) == digits) ++end;
         if (tokens.count == Tokens::kMost) {
             tokens.too_many = true;
             return tokens;
@@ -69,7 +69,7 @@ Tokens tokens_of(std::string_view text) {
     return tokens;
 }
 
-bool is_number(std::string_view token) { return !token.empty() && scan::is_digit(token[0]); }
+bool is_number(std::string_view token) { return !token.empty() && is_digit(token[0]); }
 
 // What the parts of a date may stand for. A part the field's end cut
 // stands for every value it begins; a part it dropped, for every value.

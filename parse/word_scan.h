@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ascii.h"
+#include "calendar_range.h"
 #include "reader.h"
 
 namespace calfmt::parse::scan {
-
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The number the `count` bytes at `at` show, all digits (nine at most); -1 otherwise.
 inline int32_t digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -54,10 +54,6 @@ inline std::size_t digit_run(std::string_view text, std::size_t at) {
     return n;
 }
 
-// The first year the shown ranges hold and the last.
-inline constexpr int32_t kFirstYear = 1582;
-inline constexpr int32_t kLastYear = 20000;
-
 // Calls add(year) for every year a year text may stand for: the year it
 // shows, and where the field's end may have cut the text (`cut`), every year
 // in the range whose digits begin with the ones shown, until add() says no
@@ -75,7 +71,7 @@ void years_shown(std::string_view shown, bool cut, Add add) {
     int32_t low = value, span = 1;
     for (std::size_t n = shown.size(); n < 5; ++n) {
         low *= 10, span *= 10;
-        for (int32_t y = std::max(low, kFirstYear); y < low + span && y <= kLastYear; ++y)
+        for (int32_t y = std::max(low, kCalendarFirstYear); y < low + span && y <= kCalendarLastYear; ++y)
             if (!add(y)) return;
     }
 }

@@ -5,17 +5,8 @@
 
 namespace calfmt {
 
-// The day number stands in the host's own value while the layout runs, and
-// the seconds go back whatever the layout returns.
 calfmt_status fmt_dtdate(calfmt_request *request) {
-    calfmt_status status;
-    if (!begin_timestamp(request, kDtdateFormat.bounds, status)) return status;
-    double *const value = request->value;
-    const double seconds = *value;
-    *value = day_number(seconds);
-    status = fmt_day_month_abbrev_year(request);
-    *value = seconds;
-    return status;
+    return render_timestamp_day(request, kDtdateFormat.bounds, fmt_day_month_abbrev_year);
 }
 
 }  // namespace calfmt

@@ -244,11 +244,6 @@ void *testing_allocate(void *allocator, std::size_t size, uint32_t flags) {
     return block;
 }
 
-template <class Fn>
-void *as_word(Fn fn) {
-    return reinterpret_cast<void *>(fn);
-}
-
 }  // namespace
 
 void HostKernel::State::install_services() {
@@ -256,17 +251,17 @@ void HostKernel::State::install_services() {
     void **calendar_routines = kernel->services(CALFMT_GROUP_CALENDAR);
     void **kernel_routines = kernel->services(CALFMT_GROUP_KERNEL);
     void **math_routines = kernel->services(CALFMT_GROUP_MATH);
-    calendar_routines[CALFMT_CAL_DAY_OF_MONTH] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_DAY_OF_MONTH>);
-    calendar_routines[CALFMT_CAL_ORDINAL] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_ORDINAL>);
-    calendar_routines[CALFMT_CAL_MONTH] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_MONTH>);
-    calendar_routines[CALFMT_CAL_QUARTER] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_QUARTER>);
-    calendar_routines[CALFMT_CAL_WEEKDAY] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_WEEKDAY>);
-    calendar_routines[CALFMT_CAL_YEAR] = as_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_YEAR>);
-    calendar_routines[CALFMT_CAL_SPLIT] = as_word<calfmt_split_fn>(&split_service);
-    calendar_routines[CALFMT_CAL_DATE_TEXTS] = as_word<calfmt_date_texts_fn>(&date_texts_service);
-    kernel_routines[CALFMT_KERNEL_WRITE_MISSING] = as_word<calfmt_write_missing_fn>(&write_missing_service);
-    kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = as_word<calfmt_report_error_fn>(&report_error_service);
-    math_routines[CALFMT_MATH_ERROR] = as_word<calfmt_math_error_fn>(&math_error_service);
+    calendar_routines[CALFMT_CAL_DAY_OF_MONTH] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_DAY_OF_MONTH>);
+    calendar_routines[CALFMT_CAL_ORDINAL] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_ORDINAL>);
+    calendar_routines[CALFMT_CAL_MONTH] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_MONTH>);
+    calendar_routines[CALFMT_CAL_QUARTER] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_QUARTER>);
+    calendar_routines[CALFMT_CAL_WEEKDAY] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_WEEKDAY>);
+    calendar_routines[CALFMT_CAL_YEAR] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_YEAR>);
+    calendar_routines[CALFMT_CAL_SPLIT] = service_word<calfmt_split_fn>(&split_service);
+    calendar_routines[CALFMT_CAL_DATE_TEXTS] = service_word<calfmt_date_texts_fn>(&date_texts_service);
+    kernel_routines[CALFMT_KERNEL_WRITE_MISSING] = service_word<calfmt_write_missing_fn>(&write_missing_service);
+    kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = service_word<calfmt_report_error_fn>(&report_error_service);
+    math_routines[CALFMT_MATH_ERROR] = service_word<calfmt_math_error_fn>(&math_error_service);
 }
 
 // ---- HostKernel ----

@@ -1,9 +1,11 @@
 // The day-first dates lay plain texts out from their pieces and rewrite the
 // month-first text otherwise: the weekday date (calbasic's slot 34 and
-// calstmpw's DTWKDATX, one layout) and the word date (slot 37). Both ways
-// must give the same bytes: each routine and its general way alone are
-// called directly, over every width, a grid of days and texts that leave the
-// short way.
+// calstmpw's DTWKDATX) and the word date (slot 37), one driver
+// (text_date.h). Both ways must give the same bytes: each routine and its
+// general way alone (the style's pieces and the rewrite, put together here:
+// the modules carry no routine that takes only the general way) are called
+// directly, over every width, a grid of days and texts that leave the short
+// way.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,17 +17,27 @@
 #include "host_kernel.h"
 #include "host_services.h"
 #include "render.h"
-#include "weekday_date.h"
 #include "routines.h"
+#include "text_date.h"
 
 namespace calfmt {
 namespace {
 
-calfmt_status basic_general(calfmt_request *r) {
-    return weekday_date_day_first_general_layout(r, fmt_date_part_texts);
+// The day-first date the general way alone: the month-first text, rewritten.
+template <const TextDateStyle &kStyle, DatePartTextsFn kTexts>
+calfmt_status general_way(calfmt_request *r) {
+    calfmt_status status;
+    DatePartTexts parts;
+    TextDate date;
+    if (!text_date_pieces<kStyle>(r, kTexts, parts, date, status)) return status;
+    put_text_date_rewritten(date, kStyle.weekday, r->field, r->width);
+    return ST_OK;
 }
-calfmt_status host_layout(calfmt_request *r) { return weekday_date_day_first_layout(r, host_date_part_texts); }
-calfmt_status host_general(calfmt_request *r) { return weekday_date_day_first_general_layout(r, host_date_part_texts); }
+
+// DTWKDATX's layout on the day it is handed (the module turns seconds into it).
+calfmt_status host_layout(calfmt_request *r) {
+    return text_date_layout<kWeekdayDate, DayPlace::first>(r, host_date_part_texts);
+}
 
 constexpr int kMaxWidth = 37;  // the weekday date's; the word date's is 32
 constexpr int kWeekdayItem = CALFMT_ITEM_WEEKDAY_NAME + 5;  // Thursday
@@ -79,9 +91,9 @@ const Texts kTexts[] = {
 TEST(DayFirstPaths, TheShortWayEqualsTheGeneralOneAtEveryWidth) {
     struct Pair { const char *name; calfmt_routine layout, general; };
     const Pair pairs[] = {
-        {"weekday date, calbasic texts", fmt_weekday_date_day_first, basic_general},
-        {"weekday date, host texts", host_layout, host_general},
-        {"word date", fmt_word_date_day_first, word_date_day_first_general},
+        {"weekday date, calbasic texts", fmt_weekday_date_day_first, general_way<kWeekdayDate, fmt_date_part_texts>},
+        {"weekday date, host texts", host_layout, general_way<kWeekdayDate, host_date_part_texts>},
+        {"word date", fmt_word_date_day_first, general_way<kWordDate, fmt_date_part_texts>},
     };
     const std::vector<double> days = grid_of_days();
     for (const Texts &texts : kTexts) {

@@ -1,6 +1,6 @@
 // DTDATE: a timestamp in seconds as ddMMMyy and its neighbours, through the
-// routine calstmpd hands over. The day number stands in the host's value for
-// the time of the call; afterwards the value holds the seconds again.
+// routine calstmpd hands over. The layout reads the day number through a
+// value of the routine's own; the host's value is never written.
 #include <cfloat>
 #include <vector>
 

@@ -48,6 +48,18 @@ bool fresh(const void *bytes, std::size_t size) {
 }
 
 // One kernel with one module bound, for each format in turn.
+// Two calls, two blocks of 16 bytes from the host's allocator (flags 0x2006),
+// the first the list the first call returned.
+void expect_two_list_blocks(const HostKernel &kernel, const void *list) {
+    const std::vector<HostKernel::Allocation> allocations = kernel.allocations();
+    ASSERT_EQ(allocations.size(), 2u);
+    EXPECT_EQ(allocations[0].block, list);
+    for (const HostKernel::Allocation &a : allocations) {
+        EXPECT_EQ(a.size, 16u);
+        EXPECT_EQ(a.flags, 0x2006u);
+    }
+}
+
 struct Bound {
     HostKernel kernel;
     Module module;
@@ -67,13 +79,7 @@ TEST(StampListsTest, DescriptorListHoldsTheFormatByteForByte) {
         ASSERT_NE(again, nullptr);
         EXPECT_NE(list, again) << "every call builds a new list";
 
-        const std::vector<HostKernel::Allocation> allocations = b.kernel.allocations();
-        ASSERT_EQ(allocations.size(), 2u);
-        EXPECT_EQ(allocations[0].block, list);
-        for (const HostKernel::Allocation &a : allocations) {
-            EXPECT_EQ(a.size, 16u);
-            EXPECT_EQ(a.flags, 0x2006u);
-        }
+        expect_two_list_blocks(b.kernel, list);
         EXPECT_EQ(list->count, 1);
         EXPECT_TRUE(fresh(&list->not_written, sizeof list->not_written)) << "bytes 4 to 7 are not written";
         ASSERT_NE(list->descriptor, nullptr);
@@ -94,13 +100,7 @@ TEST(StampListsTest, RoutineListHoldsTheFormatRoutine) {
         ASSERT_NE(again, nullptr);
         EXPECT_NE(list, again);
 
-        const std::vector<HostKernel::Allocation> allocations = b.kernel.allocations();
-        ASSERT_EQ(allocations.size(), 2u);
-        EXPECT_EQ(allocations[0].block, list);
-        for (const HostKernel::Allocation &a : allocations) {
-            EXPECT_EQ(a.size, 16u);
-            EXPECT_EQ(a.flags, 0x2006u);
-        }
+        expect_two_list_blocks(b.kernel, list);
         EXPECT_TRUE(fresh(&list->word_0, sizeof list->word_0)) << "word 0 is not written";
         ASSERT_NE(list->routine[0], nullptr);
         EXPECT_EQ(again->routine[0], list->routine[0]);

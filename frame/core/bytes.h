@@ -11,6 +11,19 @@
 
 namespace calfmt {
 
+namespace bytes_detail {
+// The first k and the last k of n bytes (k <= n <= 2k), all loaded before
+// any is stored.
+template <std::size_t k>
+[[gnu::always_inline]] inline void move_ends(char *destination, const char *source, std::size_t n) {
+    unsigned char head[k], tail[k];
+    std::memcpy(head, source, k);
+    std::memcpy(tail, source + n - k, k);
+    std::memcpy(destination, head, k);
+    std::memcpy(destination + n - k, tail, k);
+}
+}  // namespace bytes_detail
+
 // Moves n bytes (overlap allowed, as memmove). Every byte is loaded before
 // the first is stored, so an overlapping move is exact.
 inline void move_bytes(char *destination, const char *source, std::size_t n) {
@@ -18,29 +31,13 @@ inline void move_bytes(char *destination, const char *source, std::size_t n) {
         std::memmove(destination, source, n);
     } else if (n > 16) {
         // A whole text date: two 16-byte moves rather than a library call.
-        unsigned char head[16], tail[16];
-        std::memcpy(head, source, 16);
-        std::memcpy(tail, source + n - 16, 16);
-        std::memcpy(destination, head, 16);
-        std::memcpy(destination + n - 16, tail, 16);
+        bytes_detail::move_ends<16>(destination, source, n);
     } else if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, source, 8);
-        std::memcpy(&tail, source + n - 8, 8);
-        std::memcpy(destination, &head, 8);
-        std::memcpy(destination + n - 8, &tail, 8);
+        bytes_detail::move_ends<8>(destination, source, n);
     } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, source, 4);
-        std::memcpy(&tail, source + n - 4, 4);
-        std::memcpy(destination, &head, 4);
-        std::memcpy(destination + n - 4, &tail, 4);
+        bytes_detail::move_ends<4>(destination, source, n);
     } else if (n >= 2) {
-        uint16_t head, tail;
-        std::memcpy(&head, source, 2);
-        std::memcpy(&tail, source + n - 2, 2);
-        std::memcpy(destination, &head, 2);
-        std::memcpy(destination + n - 2, &tail, 2);
+        bytes_detail::move_ends<2>(destination, source, n);
     } else if (n == 1) {
         *destination = *source;
     }

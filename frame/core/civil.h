@@ -27,6 +27,16 @@ inline constexpr int32_t kCivilLastDay = 11252390;    // 32767-12-31
 // The day number of 1 January 1970, where Unix time counts from.
 inline constexpr int32_t kUnixEpochDay = 3653;
 
+// a / b rounded toward minus infinity (b not zero): a count of ticks before
+// an epoch belongs to the day, or second, that began before it. Any integer
+// type (a 128-bit one for products that pass 64 bits); no branch.
+template <typename T>
+constexpr T floor_div(T a, T b) {
+    return a / b - static_cast<T>((a % b != 0) & ((a < 0) != (b < 0)));
+}
+static_assert(floor_div<int64_t>(-1, 86400) == -1 && floor_div<int64_t>(86400, 86400) == 1 &&
+              floor_div<int64_t>(0, 86400) == 0 && floor_div<int64_t>(-86400, 86400) == -1);
+
 struct CivilDate {
     int32_t year;          // [-32767, 32767]
     uint32_t month;        // [1, 12]
@@ -54,6 +64,14 @@ constexpr bool is_leap_shifted(uint32_t y) { return y % 100 != 0 ? y % 4 == 0 : 
 constexpr bool is_leap_year(int32_t year) {
     return civil_detail::is_leap_shifted(static_cast<uint32_t>(year + int32_t(civil_detail::kShiftYears)));
 }
+
+// The days of a month (1..12) of a year of the proleptic Gregorian calendar.
+inline constexpr uint8_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr uint32_t days_in_month(int32_t year, uint32_t month) {
+    return month == 2 && is_leap_year(year) ? 29u : kDaysInMonth[month - 1];
+}
+static_assert(days_in_month(2024, 2) == 29 && days_in_month(1900, 2) == 28 && days_in_month(2000, 2) == 29 &&
+              days_in_month(19999, 12) == 31 && days_in_month(2023, 4) == 30);
 
 // Month and day of day `n_y` of a March-based year: [0, 365], 1 March is 0.
 // Returns the March-based month, 3..14 (13 and 14: January and February).

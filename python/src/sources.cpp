@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "civil.h"  // floor_div, kUnixEpochDay
 #include "text_values.h"
 
 namespace calfmt::python {
@@ -10,13 +11,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int64_t kNaT = std::numeric_limits<int64_t>::min();
-constexpr int64_t kDaysFrom1960To1970 = 3653;
-
-template <typename T>
-T floor_div(T a, T b) {
-    const T q = a / b;
-    return q - ((a % b != 0) & ((a < 0) != (b < 0)));
-}
 
 // A tick count since 1970 in units of 1/ticks_per_day day, as days or seconds since 1960.
 // `Wide` is int64 for a plain unit and __int128 for a multiple ("10ms"),
@@ -24,7 +18,7 @@ T floor_div(T a, T b) {
 template <typename Wide>
 double from_ticks(Wide ticks, int64_t ticks_per_day, calfmt_unit unit) {
     const Wide day = floor_div<Wide>(ticks, ticks_per_day);
-    const double days = static_cast<double>(day + kDaysFrom1960To1970);
+    const double days = static_cast<double>(day + kUnixEpochDay);
     if (unit == CALFMT_DAYS) return days;
     const int64_t in_day = static_cast<int64_t>(ticks - day * ticks_per_day);  // [0, ticks_per_day)
     const double seconds = ticks_per_day >= 86400
@@ -42,7 +36,7 @@ void read_plain_ticks(const int64_t *ticks, size_t n, int64_t per_day, calfmt_un
         // The day alone, the date formats' case: a division and a NaT test a value.
         for (size_t i = 0; i < n; ++i)
             out[i] = ticks[i] == kNaT ? kNaN
-                                      : static_cast<double>(floor_div<int64_t>(ticks[i], per_day) + kDaysFrom1960To1970);
+                                      : static_cast<double>(floor_div<int64_t>(ticks[i], per_day) + kUnixEpochDay);
         return;
     }
     for (size_t i = 0; i < n; ++i) out[i] = ticks[i] == kNaT ? kNaN : from_ticks<int64_t>(ticks[i], per_day, unit);

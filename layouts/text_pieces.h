@@ -1,7 +1,7 @@
-// The weekday-date layouts: weekday, month day, year; and the same text with
-// the day in front of the month. One source, compiled into calbasic and into
-// the DTWKDATX module; what differs between them is where the month name, day
-// text and year text come from, and that is passed in.
+// The texts of a date and the pieces a text date is written from: where the
+// month name, day and year texts come from, the pieces' writers (from the
+// left and cut, or straight to the right end), and the composed text of the
+// common case. What text_date.h lays out.
 #pragma once
 
 #include <calfmt/calfmt.h>
@@ -13,30 +13,6 @@
 #include "host_services.h"
 
 namespace calfmt {
-
-struct DatePartTexts;
-
-// Gives the month name, day text and year text of a date: calbasic builds
-// them from the locale table the routine walked to, the DTWKDATX module asks
-// the host's date-texts service.
-using DatePartTextsFn = void (*)(DatePartTexts &out, LocaleTable table, double month, double day,
-                                 double year);
-
-// Slot 33's layout with the given texts source: bounds 3..37 (decimals
-// 0..36) when validated, the common value check, then the text for the width,
-// right-justified. Any width is safe; a text longer than the field is cut.
-calfmt_status weekday_date_layout(calfmt_request *request, DatePartTextsFn texts);
-
-// Slot 34's layout: slot 33's text with the day moved in front of the month.
-// The text is laid out from its pieces when it fits the field and the pieces
-// are plain (the common case); otherwise slot 33's text is rewritten in place.
-calfmt_status weekday_date_day_first_layout(calfmt_request *request, DatePartTextsFn texts);
-
-// The same layout by the rewrite alone, for every width and text. The layout
-// above gives the same bytes and status; the day-first test compares them.
-calfmt_status weekday_date_day_first_general_layout(calfmt_request *request, DatePartTextsFn texts);
-
-// ---- Shared with calbasic's word date ----
 
 // The three texts of a date as a texts source left them: each text and its
 // length, in the source's buffers below or in the host's locale texts.
@@ -52,6 +28,12 @@ struct DatePartTexts {
     char year_buffer[8];
 };
 
+// Gives the month name, day text and year text of a date: calbasic builds
+// them from the locale table the routine walked to, the DTWKDATX module asks
+// the host's date-texts service.
+using DatePartTextsFn = void (*)(DatePartTexts &out, LocaleTable table, double month, double day,
+                                 double year);
+
 // The texts source that asks the host's date-texts service (DTWKDATX's):
 // the texts as the service writes them, each cut inside its buffer (a text
 // that filled its buffer loses its last character). The table is not read.
@@ -59,15 +41,6 @@ void host_date_part_texts(DatePartTexts &out, LocaleTable table, double month, d
 
 // The short form of a name: its first three characters, or all it has.
 inline int32_t short_form(int32_t length) { return length < 3 ? length : 3; }
-
-// The band of a width: the last one that starts at or below it; widths below
-// every band (unvalidated) get the first.
-template <class Band, size_t N>
-const Band &band_for(const Band (&bands)[N], int32_t width) {
-    size_t i = N - 1;
-    while (i > 0 && width < bands[i].from_width) --i;
-    return bands[i];
-}
 
 // Writes a text into a field from its left edge, never past its end.
 class FieldLine {
