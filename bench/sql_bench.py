@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""calfmt's SQL functions against the engines' own, on 1 million dates.
+
+    sql_bench.py BUILD_DIR [--values N] [--runs R] [--markdown OUT.md]
+
+PostgreSQL: a server of its own (sql/postgresql/scratch_server.sh) with the
+build's extension, a table of N dates spread over 1900..2099 and their
+dd/mm/yyyy texts, frozen and analysed. Pairs measured:
+calfmt_format(d, 'day_month_year_slash') against to_char(d, 'DD/MM/YYYY'),
+calfmt_format(d, 'weekday_date') against to_char(d, 'FMDay, FMMonth FMDD, YYYY'),
+calfmt_parse(t, 'day_month_year_slash') against to_date(t, 'DD/MM/YYYY'); each
+serial and with 4 parallel workers (EXPLAIN checks that 4 are planned and
+launched). SQLite (Python's sqlite3 module with the build's extension): the
+same dates as ISO texts, calfmt_format(d, 'day_month_year_slash') against
+strftime('%d/%m/%Y', d).
+
+Every pair's outputs are compared over the whole table first (calfmt's field
+with its blanks in front taken off, for the weekday date). Each query is
+count(f(x)) over the table, so the time is that of the query alone: the
+engine's scan, the calls and the aggregate, nothing sent to the client. The
+times are medians of R runs after one warm-up, the queries taken in a new
+random order in each round; the scan alone (count(x)) is shown beside them.
+"""
+import argparse
+import os
+import random
+import re
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRATCH = os.path.join(HERE, "..", "sql", "postgresql", "scratch_server.sh")
+PAIRS = [  # (what, calfmt, peer, the two outputs compared)
+    ("dd/mm/yyyy", "calfmt_format(d, 'day_month_year_slash')", "to_char(d, 'DD/MM/YYYY')",
+     "calfmt_format(d, 'day_month_year_slash') IS DISTINCT FROM to_char(d, 'DD/MM/YYYY')"),
+    ("weekday date", "calfmt_format(d, 'weekday_date')", "to_char(d, 'FMDay, FMMonth FMDD, YYYY')",
+     "ltrim(calfmt_format(d, 'weekday_date')) IS DISTINCT FROM to_char(d, 'FMDay, FMMonth FMDD, YYYY')"),
+    ("parse dd/mm/yyyy", "calfmt_parse(t, 'day_month_year_slash')", "to_date(t, 'DD/MM/YYYY')",
+     "calfmt_parse(t, 'day_month_year_slash') IS DISTINCT FROM to_date(t, 'DD/MM/YYYY')"),
+]
+SERIAL = "SET max_parallel_workers_per_gather = 0;"
+PARALLEL = ("SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0; SET parallel_tuple_cost = 0; "
+            "SET min_parallel_table_scan_size = 0;")
+
+
+class Server:
+    def __init__(self, build, pg_config):
+        self.pg_config = pg_config
+        self.dir = tempfile.mkdtemp(prefix="calfmt-pg-bench.")
+        env = dict(os.environ, CALFMT_MODULES=os.path.join(build, "lib"))
+        out = subprocess.run([SCRATCH, "start", self.dir, os.path.join(build, "sql", "postgresql"), pg_config],
+                             env=env, capture_output=True, text=True)
+        if out.returncode != 0:
+            self.stop()
+            sys.exit(f"sql_bench.py: the server did not start:\n{out.stderr}")
+        self.env = dict(os.environ, **dict(line.split("=", 1) for line in out.stdout.split()))
+        bindir = subprocess.run([pg_config, "--bindir"], capture_output=True, text=True).stdout.strip()
+        self.psql = os.path.join(bindir, "psql")
+
+    def run(self, script):
+        done = subprocess.run([self.psql, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1"], input=script,
+                              env=self.env, capture_output=True, text=True)
+        if done.returncode != 0:
+            raise RuntimeError(done.stderr)
+        return done.stdout
+
+    def stop(self):
+        subprocess.run([SCRATCH, "stop", self.dir, self.pg_config], capture_output=True)
+
+
+def postgresql(server, n, runs):
+    server.run(f"""
+        CREATE EXTENSION calfmt;
+        CREATE TABLE dates AS
+          SELECT date '1900-01-01' + ((i * 7919) % 73049)::int AS d FROM generate_series(1, {n}) i;
+        ALTER TABLE dates ADD COLUMN t text;
+        UPDATE dates SET t = to_char(d, 'DD/MM/YYYY');
+        ALTER TABLE dates SET (parallel_workers = 4);
+        VACUUM (FREEZE, ANALYZE) dates;
+    """)
+    for what, _, _, differ in PAIRS:
+        wrong = int(server.run(f"{SERIAL} SELECT count(*) FROM dates WHERE {differ}"))
+        if wrong:
+            sys.exit(f"sql_bench.py: {what}: {wrong} of {n} outputs differ ({differ})")
+    plan = server.run(f"{PARALLEL} EXPLAIN (ANALYZE, COSTS OFF) SELECT count({PAIRS[0][1]}) FROM dates")
+    planned, launched = (re.search(rf"Workers {w}: (\d+)", plan) for w in ("Planned", "Launched"))
+    if not planned or not launched or (planned[1], launched[1]) != ("4", "4"):
+        sys.exit(f"sql_bench.py: the parallel plan does not run 4 workers:\n{plan}")
+
+    queries = [("scan", "count(d)")] + [(f"{what}/{side}", expr) for what, calfmt, peer, _ in PAIRS
+                                        for side, expr in (("calfmt", calfmt), ("peer", peer))]
+    times = {(mode, name): [] for mode in ("serial", "parallel") for name, _ in queries}
+    rng = random.Random(26)
+    for round_ in range(runs + 1):
+        order = [(mode, name, expr) for mode in ("serial", "parallel") for name, expr in queries]
+        rng.shuffle(order)
+        script = "\\timing on\n" + "".join(
+            f"{SERIAL if mode == 'serial' else PARALLEL}\nSELECT {expr} FROM dates;\n" for mode, _, expr in order)
+        # \timing reports every statement, the SETs too; each SELECT is the last of its group.
+        stamps = [float(m) for m in re.findall(r"^Time: ([\d.]+) ms", server.run(script), re.M)]
+        per_query = split_times(stamps, order)
+        if round_ == 0:
+            continue  # warm-up: the backend opens its formatter, the table comes into memory
+        for (mode, name, _), ms in zip(order, per_query):
+            times[(mode, name)].append(ms)
+    return {key: statistics.median(values) for key, values in times.items()}
+
+
+def split_times(stamps, order):
+    """The SELECT's time of each (mode, name, expr) in `order`: the last stamp of its group of statements."""
+    out, i = [], 0
+    for mode, _, _ in order:
+        statements = (1 if mode == "serial" else 4) + 1
+        out.append(stamps[i + statements - 1])
+        i += statements
+    return out
+
+
+def sqlite(build, n, runs):
+    db = sqlite3.connect(":memory:")
+    db.enable_load_extension(True)
+    db.load_extension(os.path.join(build, "sql", "sqlite", "calfmt"))
+    db.execute("CREATE TABLE dates (d TEXT)")
+    db.execute(f"""INSERT INTO dates WITH RECURSIVE i(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM i WHERE x < {n})
+                   SELECT date('1900-01-01', '+' || ((x * 7919) % 73049) || ' days') FROM i""")
+    calfmt, peer = "calfmt_format(d, 'day_month_year_slash')", "strftime('%d/%m/%Y', d)"
+    wrong = db.execute(f"SELECT count(*) FROM dates WHERE {calfmt} IS NOT {peer}").fetchone()[0]
+    if wrong:
+        sys.exit(f"sql_bench.py: SQLite: {wrong} of {n} outputs differ")
+    queries = {"scan": "count(d)", "dd/mm/yyyy/calfmt": f"count({calfmt})", "dd/mm/yyyy/peer": f"count({peer})"}
+    times = {name: [] for name in queries}
+    rng = random.Random(26)
+    for round_ in range(runs + 1):
+        names = list(queries)
+        rng.shuffle(names)
+        for name in names:
+            start = time.perf_counter()
+            db.execute(f"SELECT {queries[name]} FROM dates").fetchone()
+            if round_:
+                times[name].append((time.perf_counter() - start) * 1000)
+    return {name: statistics.median(values) for name, values in times.items()}
+
+
+def markdown(pg, lite, n, runs, load):
+    lines = [f"{n:,} dates; medians of {runs} runs (after one warm-up), milliseconds per query; "
+             f"load average {load:.2f} as the run began.", "",
+             "| engine | work | plan | calfmt | peer | peer's time | calfmt faster by | scan alone |",
+             "|---|---|---|---:|---|---:|---:|---:|"]
+    for mode, plan in (("serial", "serial"), ("parallel", "4 workers")):
+        for what, calfmt, peer, _ in PAIRS:
+            a, b = pg[(mode, f"{what}/calfmt")], pg[(mode, f"{what}/peer")]
+            lines.append(f"| PostgreSQL | {what} | {plan} | {a:.0f} | `{peer}` | {b:.0f} | {b / a:.1f}x "
+                         f"| {pg[(mode, 'scan')]:.0f} |")
+    a, b = lite["dd/mm/yyyy/calfmt"], lite["dd/mm/yyyy/peer"]
+    lines.append(f"| SQLite | dd/mm/yyyy | serial | {a:.0f} | `strftime('%d/%m/%Y', d)` | {b:.0f} | {b / a:.1f}x "
+                 f"| {lite['scan']:.0f} |")
+    lines += ["", "Without the scan (the time of the calls alone: query minus scan alone):", "",
+              "| engine | work | plan | calfmt | peer | calfmt faster by |", "|---|---|---|---:|---:|---:|"]
+    for mode, plan in (("serial", "serial"), ("parallel", "4 workers")):
+        scan = pg[(mode, "scan")]
+        for what, _, _, _ in PAIRS:
+            a, b = pg[(mode, f"{what}/calfmt")] - scan, pg[(mode, f"{what}/peer")] - scan
+            lines.append(f"| PostgreSQL | {what} | {plan} | {a:.0f} | {b:.0f} | {b / a:.1f}x |")
+    a, b = lite["dd/mm/yyyy/calfmt"] - lite["scan"], lite["dd/mm/yyyy/peer"] - lite["scan"]
+    lines.append(f"| SQLite | dd/mm/yyyy | serial | {a:.0f} | {b:.0f} | {b / a:.1f}x |")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("--values", type=int, default=1_000_000)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--pg-config", default="pg_config")
+    parser.add_argument("--markdown")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    load = os.getloadavg()[0]
+    server = Server(build, args.pg_config)
+    try:
+        pg = postgresql(server, args.values, args.runs)
+    finally:
+        server.stop()
+    lite = sqlite(build, args.values, args.runs)
+    report = markdown(pg, lite, args.values, args.runs, load)
+    print(report)
+    if args.markdown:
+        os.makedirs(os.path.dirname(os.path.abspath(args.markdown)), exist_ok=True)
+        with open(args.markdown, "w") as f:
+            f.write(report)
+
+
+if __name__ == "__main__":
+    main()
