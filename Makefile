@@ -153,7 +153,7 @@ fuzz: deps
 	@for name in $(FUZZ_TARGETS); do \
 	  target=build-fuzz/fuzz/$${name}_fuzz; mkdir -p build-fuzz/fuzz/corpus/$$name; \
 	  echo "== $$name: $(FUZZ_RUNS) inputs on $(FUZZ_JOBS) workers"; \
-	  CALFMT_MODULE_DIR=$(CURDIR)/build-fuzz/lib $$target -fork=$(FUZZ_JOBS) -runs=$(FUZZ_RUNS) \
+	  CALFMT_MODULES=$(CURDIR)/build-fuzz/lib $$target -fork=$(FUZZ_JOBS) -runs=$(FUZZ_RUNS) \
 	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/fuzz/ -print_final_stats=1 -close_fd_mask=2 \
 	    build-fuzz/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done

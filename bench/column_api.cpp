@@ -46,7 +46,7 @@ void run_column(benchmark::State &state, calfmt_formatter *f, const calfmt_forma
 }  // namespace
 
 bool register_column_api(const char *module_dir) {
-    const calfmt_options options{sizeof(calfmt_options), module_dir, nullptr, nullptr};
+    const calfmt_options options{sizeof(calfmt_options), module_dir, nullptr, nullptr, nullptr};
     calfmt_formatter *f = nullptr;  // kept for the whole run
     if (calfmt_open(&options, &f) != CALFMT_OK) {
         std::fprintf(stderr, "format_bench: libcalfmt: %s\n", calfmt_last_error_message());

@@ -33,6 +33,7 @@
 #include "column_api.h"
 #include "format_catalog.h"
 #include "host_kernel.h"
+#include "module_path.h"
 #include "host_services.h"  // the frame's host calls, compiled in: the floor calls the host as a module does
 #include "loader.h"
 #include "peers.h"

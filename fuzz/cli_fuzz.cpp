@@ -29,6 +29,7 @@
 
 #include "calfmt/batch.h"
 #include "formats.h"  // libcalfmt's core (lib/)
+#include "module_path.h"
 #include "renderer.h"
 #include "values.h"
 #include "format_catalog.h"

@@ -29,7 +29,7 @@ void check(bool ok, const char *property) {
 
 calfmt_formatter *formatter() {
     static calfmt_formatter *f = [] {
-        const calfmt_options options{sizeof(calfmt_options), std::getenv("CALFMT_MODULE_DIR"), nullptr, "?"};
+        const calfmt_options options{sizeof(calfmt_options), std::getenv("CALFMT_MODULES"), nullptr, "?", nullptr};
         calfmt_formatter *opened = nullptr;
         check(calfmt_open(&options, &opened) == CALFMT_OK, "the formatter opens");
         return opened;

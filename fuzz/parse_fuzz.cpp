@@ -50,7 +50,7 @@ constexpr std::array<int32_t, 3> kPivots = {parse::kDefaultPivot, 1900, 2000};
 
 calfmt::cli::FormatterSettings settings() {
     calfmt::cli::FormatterSettings s;
-    if (const char *dir = std::getenv("CALFMT_MODULE_DIR")) s.module_dir = dir;
+    if (const char *dir = std::getenv("CALFMT_MODULES")) s.module_dir = dir;
     return s;
 }
 

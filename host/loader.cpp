@@ -2,14 +2,12 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
-#include "module_check.h"
 
 namespace calfmt::host {
 namespace {
@@ -56,16 +54,19 @@ void check_image(const std::string &path, const calfmt_image_info *image) {
 
 }  // namespace
 
-std::string module_path(const std::string &name) {
-    const char *dir = std::getenv("CALFMT_MODULE_DIR");
-    return std::string(dir != nullptr && *dir != '\0' ? dir : CALFMT_DEFAULT_MODULE_DIR) + "/" +
-           name + ".so";
+void *dlopen_checked(CheckedFile &file, int flags, std::string &error) {
+    void *handle = dlopen(file.load_name().c_str(), flags);
+    if (handle == nullptr) error = last_dl_error();
+    return handle;
 }
 
-Module::Module(const std::string &path) : path_(path) {
-    check_module_file(path);
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) throw std::runtime_error("cannot load module " + path + ": " + last_dl_error());
+Module::Module(const std::string &path) : Module(CheckedFile(path)) {}
+
+Module::Module(CheckedFile file) : path_(file.path()), file_(std::move(file)) {
+    const std::string &path = path_;
+    std::string error;
+    handle_ = dlopen_checked(file_, RTLD_NOW | RTLD_LOCAL, error);
+    if (handle_ == nullptr) throw std::runtime_error("cannot load module " + path + ": " + error);
     mcn_main_ = reinterpret_cast<calfmt_mcn_main_fn>(dlsym(handle_, "mcn_main"));
     tkvercn1_ = reinterpret_cast<calfmt_tkvercn1_fn>(dlsym(handle_, "tkvercn1"));
     if (mcn_main_ == nullptr || tkvercn1_ == nullptr) {
@@ -85,7 +86,8 @@ Module::Module(Module &&other) noexcept
       mcn_main_(std::exchange(other.mcn_main_, nullptr)),
       tkvercn1_(std::exchange(other.tkvercn1_, nullptr)),
       image_(std::exchange(other.image_, nullptr)),
-      path_(std::move(other.path_)) {}
+      path_(std::move(other.path_)),
+      file_(std::move(other.file_)) {}
 
 Module &Module::operator=(Module &&other) noexcept {
     if (this != &other) {
@@ -95,6 +97,7 @@ Module &Module::operator=(Module &&other) noexcept {
         tkvercn1_ = std::exchange(other.tkvercn1_, nullptr);
         image_ = std::exchange(other.image_, nullptr);
         path_ = std::move(other.path_);
+        file_ = std::move(other.file_);
     }
     return *this;
 }

@@ -8,19 +8,26 @@
 #include <string>
 
 #include "host.h"
+#include "module_check.h"
 
 namespace calfmt::host {
 
-// Where the built modules are: $CALFMT_MODULE_DIR when set, else the
-// directory compiled in. `name` is "calbasic", "calstmpw" or "calstmpd".
-std::string module_path(const std::string &name);
+// dlopen of a checked file through its descriptor (CheckedFile::load_name),
+// never through its name: the bytes loaded are the bytes checked. Null with
+// dlerror's text in `error`.
+void *dlopen_checked(CheckedFile &file, int flags, std::string &error);
 
+// Where a module is looked for is the caller's business (libcalfmt's
+// module_search.h; the tests' module_path.h): this loads the exact file given.
 class Module {
 public:
-    // Checks the file (module_check.h), then opens the shared library;
-    // throws std::runtime_error naming the file: a damaged or foreign file,
-    // dlerror's text, or an export (mcn_main, tkvercn1) missing.
+    // Opens and checks the file (module_check.h), then loads it through its
+    // descriptor; throws std::runtime_error naming the file: a damaged,
+    // foreign or unsafe file, dlerror's text, or an export (mcn_main,
+    // tkvercn1) missing.
     explicit Module(const std::string &path);
+    // The same for a file opened and checked already; kept open while loaded.
+    explicit Module(CheckedFile file);
     ~Module();  // dlclose
     Module(Module &&other) noexcept;
     Module &operator=(Module &&other) noexcept;
@@ -63,6 +70,7 @@ private:
     calfmt_tkvercn1_fn tkvercn1_ = nullptr;
     const calfmt_image_info *image_ = nullptr;
     std::string path_;
+    CheckedFile file_;  // closed after dlclose
 };
 
 }  // namespace calfmt::host

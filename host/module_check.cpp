@@ -1,6 +1,7 @@
 #include "module_check.h"
 
 #include <elf.h>
+#include <link.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +11,20 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace calfmt::host {
 namespace {
 
-[[noreturn]] void refuse(const std::string &path, const std::string &why) {
-    throw std::runtime_error("cannot load module " + path + ": " + why);
+[[noreturn]] void refuse_file(const std::string &what, const std::string &path, const std::string &why) {
+    throw std::runtime_error("cannot load " + what + " " + path + ": " + why);
+}
+
+std::string octal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
 }
 
 // Closes the descriptor on every way out.
@@ -86,57 +94,147 @@ uint16_t own_elf_machine() {
     return machine;
 }
 
-void check_module_file(const std::string &path) {
-    // O_NONBLOCK: a FIFO under a module's name must not hang the open.
-    File file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) refuse(path, std::strerror(errno));
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) refuse(path, std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) refuse(path, "is a directory, not a module file");
-    if (!S_ISREG(info.st_mode)) refuse(path, "is not a regular file");
-    const auto size = static_cast<uint64_t>(info.st_size);
-    if (size == 0) refuse(path, "the file is empty");
+namespace {
 
+// What kind of file `mode` is, for the message.
+const char *file_kind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    return "not a plain file";
+}
+
+// The ELF checks, through the open descriptor.
+void check_elf(const std::string &what, const std::string &path, int fd, uint64_t size) {
+    const auto refuse = [&](const std::string &why) { refuse_file(what, path, why); };
     Elf64_Ehdr header{};
-    const bool whole_header = read_at(file.fd, &header, std::min<uint64_t>(size, sizeof header), 0);
-    if (!whole_header) refuse(path, std::string("cannot read it: ") + std::strerror(errno));
-    if (size < SELFMAG || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
-        refuse(path, "not an ELF file");
-    if (size < sizeof header)
-        refuse(path, "cut short: " + std::to_string(size) + " bytes, less than its ELF header");
+    const bool whole_header = read_at(fd, &header, std::min<uint64_t>(size, sizeof header), 0);
+    if (!whole_header) refuse(std::string("cannot read it: ") + std::strerror(errno));
+    if (size < SELFMAG || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) refuse("not an ELF file");
+    if (size < sizeof header) refuse("cut short: " + std::to_string(size) + " bytes, less than its ELF header");
     if (header.e_ident[EI_CLASS] != ELFCLASS64)
-        refuse(path, header.e_ident[EI_CLASS] == ELFCLASS32 ? "a 32-bit ELF file, not 64-bit"
-                                                            : "an ELF file of unknown class");
-    if (header.e_ident[EI_DATA] != ELFDATA2LSB) refuse(path, "a big-endian ELF file, not little-endian");
+        refuse(header.e_ident[EI_CLASS] == ELFCLASS32 ? "a 32-bit ELF file, not 64-bit" : "an ELF file of unknown class");
+    if (header.e_ident[EI_DATA] != ELFDATA2LSB) refuse("a big-endian ELF file, not little-endian");
     const uint16_t machine = own_elf_machine();
     if (header.e_machine != machine)
-        refuse(path, "built for ELF machine " + std::to_string(header.e_machine) + ", this is machine " +
-                         std::to_string(machine));
-    if (header.e_type != ET_DYN) refuse(path, "not a shared object (ELF type " + std::to_string(header.e_type) + ")");
+        refuse("built for ELF machine " + std::to_string(header.e_machine) + ", this is machine " +
+               std::to_string(machine));
+    if (header.e_type != ET_DYN) refuse("not a shared object (ELF type " + std::to_string(header.e_type) + ")");
 
-    if (header.e_phnum == 0) refuse(path, "no program headers");
+    if (header.e_phnum == 0) refuse("no program headers");
     if (header.e_phentsize != sizeof(Elf64_Phdr))
-        refuse(path, "program header entries of " + std::to_string(header.e_phentsize) + " bytes");
+        refuse("program header entries of " + std::to_string(header.e_phentsize) + " bytes");
     if (!table_fits(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), size))
-        refuse(path, "cut short: " + std::to_string(size) + " bytes, its program headers end beyond");
+        refuse("cut short: " + std::to_string(size) + " bytes, its program headers end beyond");
     std::vector<Elf64_Phdr> segments(header.e_phnum);
-    if (!read_at(file.fd, segments.data(), segments.size() * sizeof(Elf64_Phdr), header.e_phoff))
-        refuse(path, "cannot read its program headers");
+    if (!read_at(fd, segments.data(), segments.size() * sizeof(Elf64_Phdr), header.e_phoff))
+        refuse("cannot read its program headers");
     for (const Elf64_Phdr &segment : segments) {
         if (!range_fits(segment.p_offset, segment.p_filesz, size))
-            refuse(path, "cut short: " + std::to_string(size) + " bytes, a segment at offset " +
-                             hex(segment.p_offset) + " ends at " + hex(segment.p_offset + segment.p_filesz));
+            refuse("cut short: " + std::to_string(size) + " bytes, a segment at offset " + hex(segment.p_offset) +
+                   " ends at " + hex(segment.p_offset + segment.p_filesz));
     }
 
     // Section headers: not mapped, but a file whose table lies past its end
     // has lost its tail, whatever the segments say.
     if (header.e_shoff != 0) {
         if (header.e_shentsize != sizeof(Elf64_Shdr))
-            refuse(path, "section header entries of " + std::to_string(header.e_shentsize) + " bytes");
+            refuse("section header entries of " + std::to_string(header.e_shentsize) + " bytes");
         const uint64_t sections = header.e_shnum != 0 ? header.e_shnum : 1;  // 0: count held in entry 0
         if (!table_fits(header.e_shoff, sections, sizeof(Elf64_Shdr), size))
-            refuse(path, "cut short: " + std::to_string(size) + " bytes, its section headers end beyond");
+            refuse("cut short: " + std::to_string(size) + " bytes, its section headers end beyond");
     }
 }
+
+// Whether a library the process has loaded goes by `name`.
+bool loaded_under(const std::string &name) {
+    struct Search {
+        const std::string *name;
+        bool found;
+    } search{&name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            if (info->dlpi_name != nullptr && *s->name == info->dlpi_name) s->found = true;
+            return s->found ? 1 : 0;
+        },
+        &search);
+    return search.found;
+}
+
+}  // namespace
+
+CheckedFile::CheckedFile(const std::string &path, const std::string &what) : path_(path) {
+    const auto refuse = [&](const std::string &why) { refuse_file(what, path, why); };
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) refuse(std::strerror(errno));
+    try {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) refuse(std::strerror(errno));
+        if (S_ISDIR(info.st_mode)) refuse(std::string("is a directory, not a ") + what + " file");
+        if (!S_ISREG(info.st_mode)) refuse(std::string("is not a regular file: it is ") + file_kind(info.st_mode));
+        size_ = static_cast<uint64_t>(info.st_size);
+        if (size_ == 0) refuse("the file is empty");
+        if (size_ > kMaxModuleFileBytes)
+            refuse("the file is " + std::to_string(size_) + " bytes, more than a " + what + " may be (" +
+                   std::to_string(kMaxModuleFileBytes >> 20) + " MiB)");
+        if ((info.st_mode & S_IWOTH) != 0) refuse("anyone may write the file (mode " + octal(info.st_mode) + ")");
+        if ((info.st_mode & S_IWGRP) != 0 && info.st_uid != ::geteuid())
+            refuse("its group may write the file (mode " + octal(info.st_mode) + ") and it is owned by uid " +
+                   std::to_string(info.st_uid) + ", not by this user");
+        check_elf(what, path, fd_, size_);
+        identity_ = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(size_) +
+                    ":" + std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+    } catch (...) {
+        ::close(fd_);
+        fd_ = -1;
+        throw;
+    }
+}
+
+CheckedFile::CheckedFile(int fd, std::string shown, uint64_t size, std::string identity)
+    : fd_(fd), path_(std::move(shown)), size_(size), identity_(std::move(identity)) {
+    try {
+        check_elf("module", path_, fd_, size_);
+    } catch (...) {
+        ::close(fd_);
+        fd_ = -1;
+        throw;
+    }
+}
+
+CheckedFile::~CheckedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+CheckedFile::CheckedFile(CheckedFile &&other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), size_(other.size_),
+      identity_(std::move(other.identity_)) {}
+
+CheckedFile &CheckedFile::operator=(CheckedFile &&other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        size_ = other.size_;
+        identity_ = std::move(other.identity_);
+    }
+    return *this;
+}
+
+std::string CheckedFile::load_name() {
+    for (;;) {
+        std::string name = "/proc/self/fd/" + std::to_string(fd_);
+        if (!loaded_under(name)) return name;
+        // Another number for the same file: the lowest free one above.
+        const int moved = ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1);
+        if (moved < 0) refuse_file("module", path_, std::string("cannot open it anew: ") + std::strerror(errno));
+        ::close(fd_);
+        fd_ = moved;
+    }
+}
+
+void check_module_file(const std::string &path) { CheckedFile{path}; }
 
 }  // namespace calfmt::host

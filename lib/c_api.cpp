@@ -71,7 +71,7 @@ calfmt_error calfmt_formatter::writer(int format, int32_t width, FieldWriter &ou
 CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_formatter **out) {
     if (out == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_open: out is NULL");
     *out = nullptr;
-    calfmt_options o{sizeof(calfmt_options), nullptr, nullptr, nullptr};
+    calfmt_options o{sizeof(calfmt_options), nullptr, nullptr, nullptr, nullptr};
     if (options != nullptr) {
         if (options->size < sizeof(size_t))
             return fail(CALFMT_E_ARGUMENT, "calfmt_open: options.size is " + std::to_string(options->size) +
@@ -82,6 +82,7 @@ CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_for
         FormatterSettings settings;
         settings.module_dir = o.module_dir != nullptr ? o.module_dir : "";
         settings.locale = o.locale != nullptr ? o.locale : "";
+        settings.icu_plugin = o.icu_plugin != nullptr ? o.icu_plugin : "";
         if (o.missing != nullptr) settings.missing = o.missing;
         auto f = std::make_unique<calfmt_formatter>();
         if (o.missing != nullptr) f->missing = o.missing;

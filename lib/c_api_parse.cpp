@@ -205,11 +205,12 @@ calfmt_formatter::calfmt_formatter() : parsers(std::make_unique<calfmt::capi::Pa
 calfmt_formatter::~calfmt_formatter() = default;
 
 CALFMT_EXPORT const char *calfmt_parse_status_name(uint32_t status) {
-    return status <= CALFMT_PARSE_NO_DAY ? parse::status_text(static_cast<parse::Status>(status)) : "";
+    // An unknown status gets a name too, as calfmt_error_name gives one.
+    return status <= CALFMT_PARSE_NO_DAY ? parse::status_text(static_cast<parse::Status>(status)) : "unknown status";
 }
 
 CALFMT_EXPORT const char *calfmt_parse_kind_name(uint32_t kind) {
-    return kind <= CALFMT_KIND_ERA_YEAR ? parse::kind_text(static_cast<parse::Kind>(kind)) : "";
+    return kind <= CALFMT_KIND_ERA_YEAR ? parse::kind_text(static_cast<parse::Kind>(kind)) : "unknown kind";
 }
 
 CALFMT_EXPORT calfmt_error calfmt_parse(const calfmt_formatter *formatter, int format, int32_t width, const char *text,

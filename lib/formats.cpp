@@ -1,30 +1,17 @@
 #include "formats.h"
 
-#include "code_place.h"
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
 namespace calfmt::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
 bool same_text(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-bool holds_modules(const fs::path &dir) {
-    std::error_code error;
-    return !dir.empty() && fs::is_regular_file(dir / "calbasic.so", error);
 }
 
 }  // namespace
@@ -40,37 +27,6 @@ const FormatInfo *find_format(std::string_view text) {
         if (name.starts_with("fmt_") && same_text(text, name.substr(4))) return &format;
     }
     return nullptr;
-}
-
-std::string find_module_dir(const std::string &option, const std::string &option_name, std::string &looked) {
-    if (!option.empty()) {
-        looked = "no calbasic.so in " + option + " (" + option_name + ")";
-        return holds_modules(option) ? option : std::string();
-    }
-    if (const char *env = std::getenv("CALFMT_MODULES"); env != nullptr && *env != '\0') {
-        looked = "no calbasic.so in " + std::string(env) + " ($CALFMT_MODULES)";
-        return holds_modules(env) ? std::string(env) : std::string();
-    }
-    const CodePlace &self = code_place();
-    const struct {
-        std::string where;
-        fs::path dir;
-    } places[] = {{"beside " + self.name, self.dir},
-                  {"in the install tree",
-                   self.dir.empty() ? fs::path()
-                                    : self.install_path(CALFMT_INSTALL_MODULE_DIR_FROM_BIN,
-                                                        CALFMT_INSTALL_MODULE_DIR_FROM_LIB)},
-                  {"in the build tree", fs::path(CALFMT_BUILD_MODULE_DIR)}};
-    looked = "no calbasic.so";
-    for (const auto &place : places) {
-        if (holds_modules(place.dir)) return fs::weakly_canonical(place.dir).string();
-        std::error_code error;
-        const fs::path shown = place.dir.empty() ? place.dir : fs::weakly_canonical(place.dir, error);
-        looked += std::string(&place == &places[0] ? " " : &place == &places[2] ? " or " : ", ") + place.where +
-                  " (" + (error ? place.dir : shown).string() + ")";
-    }
-    looked += "; give " + option_name + " or set CALFMT_MODULES";
-    return {};
 }
 
 Modules::Bound &Modules::bound(std::string_view name) {

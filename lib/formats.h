@@ -1,5 +1,5 @@
-// Finding a format by what the user typed, finding the modules on disk, and
-// binding them through the reference host to get each format's routine.
+// Finding a format by what the user typed, and binding the modules (found
+// by module_search.h) through the reference host to get each format's routine.
 #pragma once
 
 #include <calfmt/calfmt.h>
@@ -14,6 +14,7 @@
 #include "host.h"
 #include "loader.h"
 #include "module_copies.h"
+#include "module_search.h"
 
 namespace calfmt::cli {
 
@@ -23,13 +24,6 @@ using host::FormatInfo;
 // (the first slot that carries it), or DTWKDATX / DTDATE; any case. Null
 // when nothing matches.
 const FormatInfo *find_format(std::string_view text);
-
-// The directory that holds the three modules: `option` when given (called
-// `option_name` in the message), else $CALFMT_MODULES, else beside calfmt or
-// libcalfmt, else the install tree's module directory, else the build
-// tree's. Empty when none holds calbasic.so; `looked` then says where it
-// was looked for, for the message.
-std::string find_module_dir(const std::string &option, const std::string &option_name, std::string &looked);
 
 // The modules, loaded and bound on first use, and the routine of every
 // format. Not for concurrent first uses: bind up front what threads will use.

@@ -10,7 +10,7 @@ Formatter::Formatter(const FormatterSettings &settings) : warn_(settings.warn) {
     if (dir_.empty()) throw FormatterError(CALFMT_E_NO_MODULES, "cannot find the modules: " + looked);
     if (!settings.locale.empty()) {
         std::string message;
-        switch (names_.load(settings.locale, message)) {
+        switch (names_.load(settings.locale, message, settings.icu_plugin)) {
         case LocaleNames::Load::ok: break;
         case LocaleNames::Load::unknown: throw FormatterError(CALFMT_E_LOCALE, message);
         case LocaleNames::Load::unavailable: throw FormatterError(CALFMT_E_NO_ICU, message);

@@ -31,9 +31,10 @@ struct FormatterError : std::runtime_error {
 };
 
 struct FormatterSettings {
-    std::string module_dir;              // empty: looked for (find_module_dir)
+    std::string module_dir;              // empty: looked for (module_search.h)
     std::string module_dir_name = "module_dir";  // what the caller calls it, for messages ("--modules")
     std::string locale;                  // empty: the built-in English names
+    std::string icu_plugin;              // empty: looked for (find_icu_plugin)
     std::optional<std::string> missing;  // what a missing value shows; "." when absent
     Warn warn;                           // what the names have to say; null: nothing
 };

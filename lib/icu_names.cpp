@@ -1,58 +1,59 @@
 #include "icu_names.h"
 
-#include "code_place.h"
+#include "loader.h"
+#include "module_check.h"
+#include "module_search.h"
 
 #include <dlfcn.h>
 
-#include <filesystem>
+#include <map>
+#include <mutex>
 #include <stdexcept>
-#include <vector>
 
 namespace calfmt::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
 using NamesFn = bool (*)(const char *locale, host::LocaleTexts *format, host::LocaleTexts *standalone,
                         std::string *error);
 
-// Beside calfmt or libcalfmt (the build tree), then where an install puts it.
-std::vector<fs::path> plugin_paths() {
-    const CodePlace &self = code_place();
-    return {self.dir / "calfmt-icu.so",
-            self.install_path(CALFMT_INSTALL_ICU_PLUGIN_FROM_BIN, CALFMT_INSTALL_ICU_PLUGIN_FROM_LIB)};
-}
-
-std::string listed(const std::vector<fs::path> &paths) {
-    std::string text;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i > 0) text += i + 1 == paths.size() ? " or " : ", ";
-        text += paths[i].string();
-    }
-    return text;
-}
-
-// The plugin's entry point, loaded once and kept: ICU's data stays mapped
-// for the whole run.
-NamesFn load_plugin() {
-    const std::vector<fs::path> paths = plugin_paths();
-    std::error_code error;
-    for (const fs::path &path : paths) {
-        if (!fs::is_regular_file(path, error)) continue;
-        void *plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (plugin == nullptr) throw IcuUnavailable(std::string("names other than English need ICU, which did not load: ") + dlerror());
+// The plugin's entry point, one per plugin file, loaded once and kept: ICU's
+// data stays mapped for the whole run. The file is found by the search's
+// rules (module_search.h) and checked as a module is (host/module_check.h)
+// before the dynamic loader, which runs its constructors, sees it.
+NamesFn load_plugin(const std::string &option) {
+    struct Loaded {
+        host::CheckedFile file;  // kept open while the plugin is loaded, so its descriptor's name stays its own
+        NamesFn names_of;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Loaded> *const loaded = new std::map<std::string, Loaded>;
+    std::string looked;
+    const std::string path = find_icu_plugin(option, "icu_plugin", looked);
+    if (path.empty()) throw IcuUnavailable("names other than English need ICU's plugin calfmt-icu.so: " + looked);
+    std::lock_guard lock(mutex);
+    if (const auto found = loaded->find(path); found != loaded->end()) return found->second.names_of;
+    try {
+        host::CheckedFile file(path, "the ICU plugin");
+        std::string error;
+        void *plugin = host::dlopen_checked(file, RTLD_NOW | RTLD_LOCAL, error);
+        if (plugin == nullptr)
+            throw IcuUnavailable("names other than English need ICU, which did not load from " + path + ": " + error);
         const auto names_of = reinterpret_cast<NamesFn>(dlsym(plugin, "calfmt_icu_names"));
         if (names_of == nullptr)
-            throw IcuUnavailable("names other than English need ICU: " + path.string() + " is not the plugin of this calfmt");
+            throw IcuUnavailable("names other than English need ICU: " + path + " is not the plugin of this calfmt");
+        loaded->emplace(path, Loaded{std::move(file), names_of});
         return names_of;
+    } catch (const IcuUnavailable &) {
+        throw;
+    } catch (const std::runtime_error &e) {
+        throw IcuUnavailable(std::string("names other than English need ICU: ") + e.what());
     }
-    throw IcuUnavailable("names other than English need ICU's plugin calfmt-icu.so, which is not at " + listed(paths));
 }
 
 }  // namespace
 
-IcuNames icu_names(const std::string &name) {
-    static const NamesFn names_of = load_plugin();
+IcuNames icu_names(const std::string &name, const std::string &plugin) {
+    const NamesFn names_of = load_plugin(plugin);
     IcuNames names;
     std::string error;
     if (!names_of(name.c_str(), &names.format, &names.standalone, &error)) throw std::runtime_error(error);

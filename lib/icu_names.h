@@ -20,17 +20,18 @@ struct IcuNames {
 };
 
 // The ICU plugin (calfmt-icu.so) is not where calfmt looks, or does not
-// load; what() names the paths tried.
+// load; what() names the paths tried, or the file and what is wrong with it.
 struct IcuUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
 // The names of an ICU locale ("de_DE", "fr", "pt-BR"), in Latin-1: month
 // names, month abbreviations in upper case without a full stop, weekday
-// names from Sunday. Throws IcuUnavailable when the plugin (beside calfmt or
-// in its install tree) cannot be loaded, std::runtime_error for an unknown
-// locale or a name outside Latin-1.
-IcuNames icu_names(const std::string &locale);
+// names from Sunday. `plugin` names the plugin file (empty: found as
+// module_search.h says). Throws IcuUnavailable when the plugin cannot be
+// found or loaded, std::runtime_error for an unknown locale or a name
+// outside Latin-1.
+IcuNames icu_names(const std::string &locale, const std::string &plugin = {});
 
 // True when every name is plain ASCII, so fields need no conversion.
 bool is_ascii(const host::LocaleTexts &texts);

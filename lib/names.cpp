@@ -121,10 +121,10 @@ std::string name_list(const std::vector<std::size_t> &which, const std::array<st
 LocaleNames::LocaleNames()
     : format_texts_(host::english_texts()), standalone_texts_(host::english_texts()) {}
 
-LocaleNames::Load LocaleNames::load(const std::string &locale, std::string &message) {
+LocaleNames::Load LocaleNames::load(const std::string &locale, std::string &message, const std::string &icu_plugin) {
     IcuNames names;
     try {
-        names = icu_names(locale);
+        names = icu_names(locale, icu_plugin);
     } catch (const IcuUnavailable &e) {
         message = e.what();
         return Load::unavailable;

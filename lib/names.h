@@ -31,8 +31,9 @@ public:
         unknown,      // no such locale, or names the modules cannot hold: a usage error
         unavailable,  // the ICU plugin could not be loaded: exit 1, `message` says where calfmt looked
     };
-    // Loads an ICU locale's names; `message` says what went wrong.
-    Load load(const std::string &locale, std::string &message);
+    // Loads an ICU locale's names through the plugin `icu_plugin` (empty:
+    // the one the search finds); `message` says what went wrong.
+    Load load(const std::string &locale, std::string &message, const std::string &icu_plugin = {});
 
     // The names `format` shows: the stand-alone forms for the weekday-name
     // and month-name slots, the forms inside a date for the others.

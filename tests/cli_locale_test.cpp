@@ -183,7 +183,7 @@ TEST(CliLocale, WithoutTheIcuPluginLocaleIsAnErrorThatSaysWhereCalfmtLooked) {
     fs::copy_file(CALFMT_TOOL, tool, fs::copy_options::overwrite_existing);
 
     const auto run = [&](std::vector<std::string> args) {
-        if (const char *modules = std::getenv("CALFMT_MODULE_DIR")) args.insert(args.begin(), {"--modules", modules});
+        if (const char *modules = std::getenv("CALFMT_MODULES")) args.insert(args.begin(), {"--modules", modules});
         const fs::path err = dir / "err", out = dir / "out";
         const pid_t pid = fork();
         if (pid == 0) {
@@ -204,7 +204,10 @@ TEST(CliLocale, WithoutTheIcuPluginLocaleIsAnErrorThatSaysWhereCalfmtLooked) {
     EXPECT_EQ(names.status, 1);
     EXPECT_EQ(names.out, "");
     EXPECT_NE(names.err.find((dir / "bin" / "calfmt-icu.so").string()), std::string::npos) << names.err;
-    EXPECT_EQ(count_of(names.err, "/calfmt-icu.so"), 2u) << names.err;  // and where an install puts it
+    // Beside it, where an install beside it puts it, and under the install prefix.
+    EXPECT_NE(names.err.find((dir / "libexec" / "calfmt" / "calfmt-icu.so").string()), std::string::npos) << names.err;
+    EXPECT_EQ(count_of(names.err, "/calfmt-icu.so"), 3u) << names.err;
+    EXPECT_NE(names.err.find("CALFMT_ICU_PLUGIN"), std::string::npos) << names.err;
 
     const Outcome english = run({"-f", "1", "2024-03-07"});
     EXPECT_EQ(english.status, 0) << english.err;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loader.h"
+#include "module_path.h"
 
 namespace calfmt::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "format_catalog.h"
 #include "host.h"
 #include "loader.h"
+#include "module_path.h"
 #include "render.h"
 #include "support.h"
 

@@ -38,6 +38,39 @@ run(${CMAKE_COMMAND} -E env --unset=CALFMT_MODULES --unset=CALFMT_MODULE_DIR
     "${prefix}/bin/calfmt" --locale fr_FR -f 1 2024-02-07)
 expect("installed calfmt with --locale" "07-FÉV-2024\n")
 
+# Run by name through PATH from another folder, as users run it: it finds its
+# own install tree from where it is, not from the current folder.
+file(MAKE_DIRECTORY "${WORK_DIR}/elsewhere")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CALFMT_MODULES --unset=CALFMT_ICU_PLUGIN
+    "PATH=${prefix}/bin:$ENV{PATH}" calfmt --locale de_DE -f 1 2024-03-07
+  WORKING_DIRECTORY "${WORK_DIR}/elsewhere" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "installed calfmt through PATH failed (${rc}): ${err}")
+endif()
+expect("installed calfmt through PATH" "07-MÄR-2024\n")
+
+# A copy of the installed calfmt with nothing beside it loads nothing from the
+# build tree (still in place): no file installed holds a path of it.
+file(MAKE_DIRECTORY "${WORK_DIR}/alone/bin")
+file(COPY "${prefix}/bin/calfmt" DESTINATION "${WORK_DIR}/alone/bin")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CALFMT_MODULES "${WORK_DIR}/alone/bin/calfmt" -f 3 2024-03-07
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${err}" "${BUILD_DIR}/lib" build_modules_named)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot find the modules" OR NOT build_modules_named EQUAL -1)
+  message(FATAL_ERROR "a lone copy of the installed calfmt: exit ${rc}, \"${out}\", \"${err}\"")
+endif()
+# The install prefix lies in the build tree here: a file may name the prefix
+# (the pkg-config file does), nothing else of the tree.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false "${prefix}/*")
+foreach(file ${installed})
+  foreach(path "${BUILD_DIR}" "${WORK_DIR}")
+    execute_process(COMMAND grep -a -o -F "${path}" "${file}" COMMAND wc -l OUTPUT_VARIABLE count_${path})
+  endforeach()
+  if(NOT "${count_${BUILD_DIR}}" STREQUAL "${count_${WORK_DIR}}")
+    message(FATAL_ERROR "${file} holds a path of the build tree ${BUILD_DIR}")
+  endif()
+endforeach()
+
 # find_package(calfmt): the example, with the module directory from the package.
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples" -B "${WORK_DIR}/examples"
     "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_C_COMPILER=${C_COMPILER}")

@@ -297,9 +297,9 @@ TEST(LibcalfmtParse, RefusedCalls) {
 TEST(LibcalfmtParse, StatusAndKindNames) {
     EXPECT_STREQ(calfmt_parse_status_name(CALFMT_PARSE_OK), "ok");
     EXPECT_STREQ(calfmt_parse_status_name(CALFMT_PARSE_NO_SUCH_DAY), "no such day");
-    EXPECT_STREQ(calfmt_parse_status_name(99), "");
+    EXPECT_STREQ(calfmt_parse_status_name(99), "unknown status");  // named, as calfmt_error_name(99) is
     EXPECT_STREQ(calfmt_parse_kind_name(CALFMT_KIND_QUARTER), "quarter");
-    EXPECT_STREQ(calfmt_parse_kind_name(99), "");
+    EXPECT_STREQ(calfmt_parse_kind_name(99), "unknown kind");
 }
 
 // Threads ask for parsers with more pivots than the formatter keeps, so

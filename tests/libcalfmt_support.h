@@ -16,10 +16,10 @@ struct Closer {
 };
 using Formatter = std::unique_ptr<calfmt_formatter, Closer>;
 
-inline const char *module_dir() { return std::getenv("CALFMT_MODULE_DIR"); }
+inline const char *module_dir() { return std::getenv("CALFMT_MODULES"); }
 
 inline Formatter open(const char *locale = nullptr, const char *missing = nullptr) {
-    const calfmt_options options{sizeof(calfmt_options), module_dir(), locale, missing};
+    const calfmt_options options{sizeof(calfmt_options), module_dir(), locale, missing, nullptr};
     calfmt_formatter *f = nullptr;
     EXPECT_EQ(calfmt_open(&options, &f), CALFMT_OK) << calfmt_last_error_message();
     return Formatter(f);

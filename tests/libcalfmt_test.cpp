@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <cstddef>
+#include <sstream>
+#include <fstream>
+#include <set>
 #include <vector>
 
 #include "libcalfmt_support.h"
@@ -264,16 +268,21 @@ TEST(LibcalfmtErrors, OpeningFailsWithWhatWasWrong) {
     const struct {
         const char *module_dir;
         const char *locale;
+        const char *icu_plugin;
         calfmt_error code;
         const char *message;
     } cases[] = {
-        {"/nonexistent/modules", nullptr, CALFMT_E_NO_MODULES, "no calbasic.so in /nonexistent/modules"},
-        {nullptr, "zz_QQ", CALFMT_E_LOCALE, "zz_QQ"},
-        {nullptr, "ru_RU", CALFMT_E_LOCALE, "beyond Latin-1"},
+        {"/nonexistent/modules", nullptr, nullptr, CALFMT_E_NO_MODULES, "no calbasic.so in /nonexistent/modules"},
+        {nullptr, "zz_QQ", nullptr, CALFMT_E_LOCALE, "zz_QQ"},
+        {nullptr, "ru_RU", nullptr, CALFMT_E_LOCALE, "beyond Latin-1"},
+        // The plugin named: a program linked statically or moved away from its install tree.
+        {nullptr, "de_DE", "/nonexistent/calfmt-icu.so", CALFMT_E_NO_ICU, "no /nonexistent/calfmt-icu.so (icu_plugin)"},
+        {nullptr, "de_DE", "/dev/null", CALFMT_E_NO_ICU, "/dev/null: is not a regular file: it is a character device"},
     };
     int found_any = 0;  // where *out points before the call: it must come back NULL
     for (const auto &c : cases) {
-        const calfmt_options options{sizeof(calfmt_options), c.module_dir ? c.module_dir : module_dir(), c.locale, nullptr};
+        const calfmt_options options{sizeof(calfmt_options), c.module_dir ? c.module_dir : module_dir(), c.locale,
+                                     nullptr, c.icu_plugin};
         calfmt_formatter *f = reinterpret_cast<calfmt_formatter *>(&found_any);
         EXPECT_EQ(calfmt_open(&options, &f), c.code) << c.message;
         EXPECT_EQ(f, nullptr);
@@ -283,11 +292,57 @@ TEST(LibcalfmtErrors, OpeningFailsWithWhatWasWrong) {
     std::thread([] { EXPECT_STREQ(calfmt_last_error_message(), ""); }).join();
 }
 
+// The plugin named in the options is the one loaded; a caller built against
+// the older, shorter options (no icu_plugin) is read as far as its size says.
+TEST(LibcalfmtOptions, TheIcuPluginNamedIsUsedAndShorterOptionsStillOpen) {
+    calfmt_options options{sizeof(calfmt_options), module_dir(), "de_DE", nullptr, CALFMT_TEST_ICU_PLUGIN};
+    calfmt_formatter *f = nullptr;
+    ASSERT_EQ(calfmt_open(&options, &f), CALFMT_OK) << calfmt_last_error_message();
+    const Formatter named(f);
+    char out[64];
+    size_t length = 0;
+    uint32_t status = 0;
+    ASSERT_EQ(calfmt_render(named.get(), id_of(named.get(), "1"), 0, 23442, out, sizeof out, &length, &status), CALFMT_OK);
+    EXPECT_EQ(std::string(out, length), "07-M\xC3\x84R-2024");
+
+    options.icu_plugin = "/nonexistent/calfmt-icu.so";  // beyond the older size: not read
+    options.size = offsetof(calfmt_options, icu_plugin);
+    ASSERT_EQ(calfmt_open(&options, &f), CALFMT_OK) << calfmt_last_error_message();
+    calfmt_close(f);
+}
+
+// A second formatter open at once binds private copies of the modules; the
+// copies serve the next formatter once it closes, rather than being made
+// again for every one (seen as the memory files mapped in the process).
+TEST(LibcalfmtOptions, CopiesOfTheModulesAreMadeOnceForFormattersOneAfterAnother) {
+    const auto copies_mapped = [] {
+        std::set<std::string> inodes;
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);) {
+            if (line.find("/memfd:calfmt-module") == std::string::npos) continue;
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, inode;
+            fields >> range >> perms >> offset >> device >> inode;
+            inodes.insert(inode);
+        }
+        return inodes;
+    };
+    const Formatter first = open();
+    std::set<std::string> seen;
+    for (int round = 0; round < 4; ++round) {
+        const Formatter second = open();
+        const std::set<std::string> now = copies_mapped();
+        EXPECT_EQ(now.size(), 3u) << "round " << round;  // calbasic, calstmpw, calstmpd
+        seen.insert(now.begin(), now.end());
+    }
+    EXPECT_EQ(seen.size(), 3u);
+}
+
 // Each formatter's hosts take entries of a fixed pool; past it, open says so,
 // and a closed formatter's entries serve the next.
 TEST(LibcalfmtErrors, TooManyFormattersAtOnceIsAnErrorUntilOneCloses) {
     std::vector<Formatter> open_ones;
-    const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr};
+    const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr, nullptr};
     calfmt_error e = CALFMT_OK;
     while (e == CALFMT_OK && open_ones.size() < 100) {
         calfmt_formatter *f = nullptr;
@@ -412,7 +467,7 @@ TEST(LibcalfmtThreads, FormattersOpenedFromManyThreadsAtOnceKeepTheirOwnNames) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
                 const auto &kind = kinds[static_cast<size_t>(t + round) % std::size(kinds)];
-                const calfmt_options options{sizeof(calfmt_options), module_dir(), kind.locale, kind.missing};
+                const calfmt_options options{sizeof(calfmt_options), module_dir(), kind.locale, kind.missing, nullptr};
                 calfmt_formatter *raw = nullptr;
                 if (calfmt_open(&options, &raw) != CALFMT_OK) {
                     faults[static_cast<size_t>(t)] += std::string("open ") + kind.locale + ": " +

@@ -4,6 +4,8 @@
 // records that are not a calfmt module's.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,33 @@ TEST(ModuleCheckTest, AnyFileNameBindsTheModuleItHolds) {
     EXPECT_EQ(module.name(), "calstmpd");
     EXPECT_THROW(module.routine_table(), std::runtime_error);
     EXPECT_NE(module.routine_list(), nullptr);
+}
+
+// Group-writable: the running user's own file (a user-private group) loads;
+// another user's is refused, for that group may change what this user runs.
+TEST(ModuleCheckTest, GroupWritableLoadsOnlyWhenTheUserOwnsIt) {
+    const ModuleFolder folder;
+    const fs::path file = folder.dir() / "calbasic.so";
+    fs::permissions(file, fs::perms::group_write, fs::perm_options::add);
+    EXPECT_EQ(load_error(file), "");
+    if (::geteuid() != 0) GTEST_SKIP() << "giving the file to another user needs root";
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    const std::string error = load_error(file);
+    EXPECT_NE(error.find(file.string() + ": its group may write the file"), std::string::npos) << error;
+    EXPECT_NE(error.find("owned by uid 65534, not by this user"), std::string::npos) << error;
+}
+
+// The file is loaded through the descriptor it was checked through: a name
+// swapped after the check still loads the file that was checked.
+TEST(ModuleCheckTest, TheFileCheckedIsTheFileLoaded) {
+    const ModuleFolder folder;
+    const fs::path file = folder.dir() / "calbasic.so";
+    host::CheckedFile checked(file.string());
+    fs::rename(folder.dir() / "calstmpw.so", file);
+    Host host;
+    Module module(std::move(checked));
+    module.bind(host);
+    EXPECT_EQ(module.name(), "calbasic");
 }
 
 TEST(ModuleCheckTest, OwnMachineIsTheExecutables) {

@@ -37,10 +37,10 @@ inline Bytes file_bytes(const fs::path &path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Where the tests find the built modules: $CALFMT_MODULE_DIR, as the test runner sets it.
+// Where the tests find the built modules: $CALFMT_MODULES, as the test runner sets it.
 inline fs::path built_module(const std::string &name) {
-    const char *dir = std::getenv("CALFMT_MODULE_DIR");
-    if (dir == nullptr) throw std::runtime_error("CALFMT_MODULE_DIR is not set");
+    const char *dir = std::getenv("CALFMT_MODULES");
+    if (dir == nullptr) throw std::runtime_error("CALFMT_MODULES is not set");
     return fs::path(dir) / (name + ".so");
 }
 
@@ -105,7 +105,27 @@ inline std::vector<Damage> damaged_modules() {
         {"text_file", write([] { const std::string t = "calbasic\n"; return Bytes(t.begin(), t.end()); }),
          "not an ELF file"},
         {"directory", [](const fs::path &file) { fs::create_directory(file); }, "is a directory"},
-        {"fifo", [](const fs::path &file) { ::mkfifo(file.c_str(), 0600); }, "not a regular file"},
+        {"fifo", [](const fs::path &file) { ::mkfifo(file.c_str(), 0600); }, "is not a regular file: it is a FIFO"},
+        {"symlink_to_fifo",
+         [](const fs::path &file) {
+             const fs::path fifo = file.parent_path() / "pipe";
+             ::mkfifo(fifo.c_str(), 0600);
+             fs::create_symlink(fifo, file);
+         },
+         "is not a regular file: it is a FIFO"},
+        // A valid module padded to 4 GiB (sparse: no disk is written).
+        {"padded_to_4_gib",
+         [=](const fs::path &file) {
+             write(basic)(file);
+             fs::resize_file(file, uintmax_t{4} << 30);
+         },
+         "the file is 4294967296 bytes, more than a module may be (64 MiB)"},
+        {"anyone_may_write",
+         [=](const fs::path &file) {
+             write(basic)(file);
+             fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+         },
+         "anyone may write the file"},
         {"absent", [](const fs::path &) {}, "No such file"},
         {"elf_32_bit", write([=] { return patched(basic(), EI_CLASS, ELFCLASS32); }), "32-bit"},
         {"big_endian", write([=] { return patched(basic(), EI_DATA, ELFDATA2MSB); }), "big-endian"},

@@ -14,6 +14,7 @@
 
 #include "host_kernel.h"
 #include "loader.h"
+#include "module_path.h"
 #include "render.h"
 
 // From header_c11.c, compiled as strict C11 against the public header.

@@ -11,6 +11,7 @@
 
 #include "host_kernel.h"
 #include "loader.h"
+#include "module_path.h"
 #include "render.h"
 
 namespace calfmt::test {

@@ -10,6 +10,7 @@
 #include "civil.h"
 #include "host.h"
 #include "loader.h"
+#include "module_path.h"
 #include "statuses.h"
 
 namespace {

@@ -9,7 +9,43 @@
  * Every function returns a calfmt_error (CALFMT_OK or a code); the message of
  * the last failed call on the calling thread is calfmt_last_error_message().
  * Symbols are prefixed calfmt_ and versioned (CALFMT_1); the library is
- * libcalfmt.so.1. */
+ * libcalfmt.so.1.
+ *
+ * Threads: calfmt_open and calfmt_close may be called from any thread, and
+ * several formatters may be opened and closed at once; a formatter must not
+ * be closed while another thread still renders or parses through it.
+ *
+ * Where the files are found. The modules (calbasic.so, calstmpw.so,
+ * calstmpd.so) and the ICU plugin (calfmt-icu.so, needed for a locale) are
+ * taken from the first of these places that holds them, and only from there:
+ *   1. options.module_dir / options.icu_plugin (a relative path is made
+ *      absolute against the current folder when calfmt_open is called);
+ *   2. $CALFMT_MODULES (a folder) / $CALFMT_ICU_PLUGIN (a file): absolute
+ *      paths only; a relative one fails calfmt_open with a message
+ *      (CALFMT_E_NO_MODULES / CALFMT_E_NO_ICU);
+ *   3. the folder of the program or libcalfmt.so itself, as the kernel
+ *      names it (never argv[0] or the current folder);
+ *   4. relative to it, the install tree: <prefix>/lib/calfmt and
+ *      <prefix>/libexec/calfmt/calfmt-icu.so seen from <prefix>/bin (a
+ *      program linked with libcalfmt.a) or <prefix>/lib (libcalfmt.so);
+ *   5. the build tree, for programs that run from inside it;
+ *   6. the install prefix the library was built for.
+ * A program linked with libcalfmt.a that does not live in <prefix>/bin, or a
+ * relocated one, names its files with options.module_dir and
+ * options.icu_plugin (or the two variables). Before a file is loaded it is
+ * opened without blocking and checked through that descriptor, then loaded
+ * through the same descriptor: it must be a regular file of at most 64 MiB,
+ * not writable by anyone but its owner (by its group too when the running
+ * user owns it), and a complete ELF shared object for this machine;
+ * otherwise the call fails with a message naming the file and what is
+ * wrong. calfmt_open loads every module but needs only calbasic: a
+ * timestamp module (DTWKDATX, DTDATE) that cannot be loaded leaves the open
+ * successful, and every render, column and parse call of its format then
+ * fails with CALFMT_E_MODULE (calfmt_last_error_message names the file).
+ *
+ * Linking: pkg-config --libs libcalfmt gives -L<prefix>/lib -lcalfmt and no
+ * run path; for a prefix the dynamic loader does not search, add
+ * -Wl,-rpath,<prefix>/lib (or set LD_LIBRARY_PATH). */
 #ifndef CALFMT_LIBCALFMT_H
 #define CALFMT_LIBCALFMT_H
 
@@ -46,9 +82,11 @@ typedef struct calfmt_formatter calfmt_formatter;
 
 typedef struct calfmt_options {
     size_t size;             /* sizeof(calfmt_options): fields added later are read only when present */
-    const char *module_dir;  /* NULL: $CALFMT_MODULES, else where the modules are installed */
+    const char *module_dir;  /* NULL: $CALFMT_MODULES, else where the modules are installed (see above) */
     const char *locale;      /* NULL or "": the built-in English names; else an ICU name ("de_DE") */
     const char *missing;     /* NULL: "."; what a missing value shows at the field's right end; may be "" */
+    const char *icu_plugin;  /* NULL: $CALFMT_ICU_PLUGIN, else where the plugin is installed (see above);
+                                read only when size covers it (added in 1.1; older callers get NULL) */
 } calfmt_options;
 
 typedef enum calfmt_unit { CALFMT_DAYS = 0, CALFMT_SECONDS = 1 } calfmt_unit;
@@ -96,7 +134,9 @@ calfmt_error calfmt_read_value(const char *text, size_t size, calfmt_unit unit, 
 /* One value. width 0: the format's default width. Writes the field (not
  * terminated) to out[0 .. *length), out_size >= calfmt_field_bytes(width);
  * *status gets the per-value outcome. Returns CALFMT_E_VALUES when the value
- * could not be shown in full (the field is still written). */
+ * could not be shown in full (the field is still written), CALFMT_E_MODULE
+ * when the format's module could not be loaded. A fractional day is floored
+ * (-1.5 is day -2, 23442.7 is day 23442). */
 calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_t width, double value, char *out,
                            size_t out_size, size_t *length, uint32_t *status);
 
@@ -164,9 +204,10 @@ typedef struct calfmt_parsed {
     int32_t part;    /* for the kinds without a year: weekday 1..7 from Sunday, month, quarter or day number; else 0 */
 } calfmt_parsed;
 
-/* "ok", "missing", "empty", "too long", "malformed", "no such day", "ambiguous", "no day". */
+/* "ok", "missing", "empty", "too long", "malformed", "no such day", "ambiguous", "no day";
+ * "unknown status" for any other number. */
 const char *calfmt_parse_status_name(uint32_t status);
-/* "day", "month", ... */
+/* "day", "month", ...; "unknown kind" for any other number. */
 const char *calfmt_parse_kind_name(uint32_t kind);
 
 /* One text of `length` bytes. width 0: the text's own length where that is a

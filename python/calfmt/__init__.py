@@ -31,19 +31,23 @@ __all__ = ["format", "formats", "parse", "CalfmtError", "CalfmtValueError"]
 # takes two), so the cache stays well below that, and a formatter refused for
 # the limit (others held by calls still running) is tried again once the
 # cache has let go of its own.
+# The library finds the modules and the ICU plugin by its own file's place,
+# or reads $CALFMT_MODULES and $CALFMT_ICU_PLUGIN itself (absolute paths
+# only: a relative one is refused there). The variables are only the key
+# here, so that changing them opens a new formatter.
 @functools.lru_cache(maxsize=8)
-def _open(locale, missing, module_dir):
-    return _calfmt.Formatter(module_dir, locale, missing)
+def _open(locale, missing, module_dir, icu_plugin):
+    return _calfmt.Formatter(None, locale, missing)
 
 
-def _open_within_limit(locale, missing, module_dir):
+def _open_within_limit(locale, missing, module_dir, icu_plugin):
     try:
-        return _open(locale, missing, module_dir)
+        return _open(locale, missing, module_dir, icu_plugin)
     except CalfmtError as error:
         if error.status != "CALFMT_E_LIMIT":
             raise
         _open.cache_clear()
-        return _open(locale, missing, module_dir)
+        return _open(locale, missing, module_dir, icu_plugin)
 
 
 def _formatter(locale, missing):
@@ -54,7 +58,8 @@ def _formatter(locale, missing):
             raise ValueError(f"{name} must not hold a NUL character")
     # The folder the library would read from $CALFMT_MODULES, named here so
     # that a changed folder opens a new formatter.
-    return _open_within_limit(locale, missing, os.environ.get("CALFMT_MODULES") or None)
+    return _open_within_limit(locale, missing, os.environ.get("CALFMT_MODULES") or None,
+                              os.environ.get("CALFMT_ICU_PLUGIN") or None)
 
 
 def _format_id(formatter, fmt):
