@@ -76,7 +76,7 @@ def postgresql(server, n, runs):
     server.run(f"""
         CREATE EXTENSION calfmt;
         CREATE TABLE dates AS
-          SELECT date '1900-01-01' + ((i * 7919) % 73049)::int AS d FROM generate_series(1, {n}) i;
+          SELECT date '1900-01-01' + ((i::bigint * 7919) % 73049)::int AS d FROM generate_series(1, {n}) i;
         ALTER TABLE dates ADD COLUMN t text;
         UPDATE dates SET t = to_char(d, 'DD/MM/YYYY');
         ALTER TABLE dates SET (parallel_workers = 4);
