@@ -4,7 +4,8 @@
 // sanitizers' watch:
 // - a value reads the same with blanks around it, so the fast path for a bare
 //   date and the general one agree; a text that is not missing never reads as
-//   NaN (a missing value) and no text reads as an infinity;
+//   NaN (a missing value), and only a number beyond a double (or beyond
+//   one as seconds) or the word for one reads as an infinity;
 // - batch mode writes one output record per input record (a later input's
 //   header apart), every field not asked for byte for byte as it came, the
 //   rendering (or asterisks for a value it cannot read) in its place or
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,7 +111,14 @@ void fuzz_value(FuzzedDataProvider &in) {
     check(ok == padded_ok, "blanks around a value change whether it reads");
     if (!ok) return;
     check(same(value, padded_value), "blanks around a value change what it reads as");
-    check(!std::isinf(value), "a value reads as an infinity");
+    if (std::isinf(value)) {
+        std::string core = text;
+        while (!core.empty() && std::strchr(" \t\r", core.back()) != nullptr) core.pop_back();
+        core.erase(0, core.find_first_not_of(" \t\r"));
+        if (core.size() >= 2 && core.front() == '"' && core.back() == '"') core = core.substr(1, core.size() - 2);
+        const double number = std::strtod(core.c_str(), nullptr);
+        check(std::fabs(number) >= std::numeric_limits<double>::max() / 86400, "a value reads as an infinity");
+    }
     check(std::isnan(value) == is_missing_text(text), "missing value and NaN disagree");
 }
 
@@ -117,6 +127,8 @@ void fuzz_value(FuzzedDataProvider &in) {
 struct ModelRecord {
     std::string text;  // without the line end
     bool crlf = false, unclosed = false;
+    bool ended = false;     // by a line feed
+    std::size_t begin = 0;  // in the input
 };
 
 std::vector<ModelRecord> model_records(std::string_view input, char sep, bool quoting) {
@@ -150,6 +162,8 @@ std::vector<ModelRecord> model_records(std::string_view input, char sep, bool qu
             }
         }
         ModelRecord r;
+        r.begin = begin;
+        r.ended = ended;
         r.text = std::string(input.substr(begin, i - begin));
         r.unclosed = !ended && quoted;
         // A quote left open to the end: the input's last line feed still ends the line.
@@ -209,6 +223,30 @@ std::string model_quote(const std::string &text, char sep, bool quoting) {
     return out + "\"";
 }
 
+// Whether the reader takes the first line of `raw` (an input with its
+// byte-order mark) as a long line, streamed in pieces: the first block
+// read holds no line feed and the input goes on past it.
+bool model_long_first_line(std::string_view raw, const BatchOptions &o, bool quoting, std::size_t columns) {
+    const bool streams = o.separator == 0 ||
+                         (!quoting && columns <= 1 &&
+                          std::all_of(o.fields.begin(), o.fields.end(), [](const auto &f) { return f.number > 0; }));
+    if (!streams) return false;
+    std::size_t want = std::max<std::size_t>(o.block, 3);
+    if (raw.size() < want) return false;
+    std::string_view first = raw.substr(0, want);
+    if (first.substr(0, 3) == "\xEF\xBB\xBF") {
+        first.remove_prefix(3);
+        raw.remove_prefix(3);
+        if (first.empty()) {
+            // Only the mark in the first read: the next block is the first.
+            want = o.block;
+            if (raw.size() < want) return false;
+            first = raw.substr(0, want);
+        }
+    }
+    return first.find('\n') == std::string_view::npos;
+}
+
 // What batch mode should write for `inputs` read in turn; returns whether
 // every value could be shown and every input was well formed.
 bool model_batch(const std::vector<std::string> &inputs, const Renderer &renderer, const BatchOptions &given,
@@ -233,51 +271,83 @@ bool model_batch(const std::vector<std::string> &inputs, const Renderer &rendere
         return model_quote(std::string(field.data(), field.size()), sep, quoting);
     };
 
-    std::vector<int> columns;
-    bool resolved = !by_name, started = false, bom_written = false;
-    if (resolved && o.fields.empty()) columns.push_back(o.field);
-    if (resolved)
-        for (const auto &f : o.fields) columns.push_back(f.number);
-    for (std::string_view input : inputs) {
+    bool started = false, bom_written = false;
+    std::optional<std::string> last_header;
+    for (std::string_view raw_input : inputs) {
+        std::string_view input = raw_input;
         const bool bom = input.substr(0, 3) == "\xEF\xBB\xBF";
         if (bom) input.remove_prefix(3);
         if (!started && bom && !bom_written) expected += "\xEF\xBB\xBF";
         bom_written = bom_written || (!started && bom);
         const std::vector<ModelRecord> records = model_records(input, sep, quoting);
+        if (!records.empty()) started = true;
+        // This input's fields: by number, or looked up in its own header.
+        std::vector<int> columns;
+        if (o.fields.empty()) columns.push_back(o.field);
+        for (const auto &f : o.fields) columns.push_back(f.number);
         std::size_t first = 0;
+        bool passed = false;  // written as it came: a name not found once
+        bool prev_crlf = false;
         if (header && !records.empty()) {
             first = 1;
-            if (records[0].unclosed) clean = false;
-            if (!started) {
-                const std::vector<std::string> raw =
-                    sep != 0 ? model_fields(records[0].text, sep, quoting) : std::vector<std::string>{};
-                std::vector<std::string> names;
-                for (const std::string &f : raw) names.push_back(model_unquote(f, quoting));
-                if (!resolved) {
-                    for (const auto &f : o.fields) {
-                        const auto at = std::find(names.begin(), names.end(), f.name);
-                        columns.push_back(f.number > 0 ? f.number : static_cast<int>(at - names.begin()) + 1);
-                    }
-                    resolved = true;
+            const ModelRecord &h = records[0];
+            std::vector<std::string> names;
+            if (sep != 0)
+                for (const std::string &f : model_fields(h.text, sep, quoting)) names.push_back(model_unquote(f, quoting));
+            for (std::size_t i = 0; i < o.fields.size(); ++i) {
+                if (o.fields[i].number > 0) continue;
+                const auto at = std::find(names.begin(), names.end(), o.fields[i].name);
+                if (at == names.end() || std::find(at + 1, names.end(), o.fields[i].name) != names.end()) {
+                    passed = true;
+                    break;
                 }
-                expected += records[0].text;
+                columns[i] = static_cast<int>(at - names.begin()) + 1;
+            }
+            if (passed) {
+                expected += input;
+                clean = false;
+                last_header = h.text;
+                continue;
+            }
+            const bool long_line = model_long_first_line(raw_input, o, quoting, columns.size());
+            if (h.unclosed) {
+                expected += input.substr(h.begin);
+                clean = false;
+                last_header = h.text;
+                continue;
+            }
+            const bool dropped = !long_line && last_header && *last_header == h.text;
+            if (!long_line) last_header = h.text;
+            if (!dropped) {
+                expected += h.text;
                 if (sep != 0 && o.append) {
+                    std::vector<std::string> taken = long_line ? std::vector<std::string>{} : names;
                     for (const int column : columns) {
                         const auto at = static_cast<std::size_t>(column - 1);
-                        const std::string base = at < names.size() ? names[at] : "field" + std::to_string(column);
+                        const std::string base =
+                            columns.size() == 1 ? o.header_name
+                                                : (!long_line && at < names.size() ? names[at] : "field" + std::to_string(column)) +
+                                                      "_" + o.header_name;
+                        std::string title = base;
+                        for (int n = 2; std::find(taken.begin(), taken.end(), title) != taken.end(); ++n)
+                            title = base + "_" + std::to_string(n);
+                        taken.push_back(title);
                         expected += sep;
-                        expected += model_quote(columns.size() == 1 ? o.header_name : base + "_" + o.header_name,
-                                                sep, quoting);
+                        expected += model_quote(title, sep, quoting);
                     }
                 }
-                expected += records[0].crlf ? "\r\n" : "\n";
+                expected += h.crlf || (!h.ended && prev_crlf) ? "\r\n" : "\n";
             }
+            prev_crlf = h.crlf;
         }
-        if (!resolved) continue;  // names and no header yet: nothing to read either
-        if (!records.empty()) started = true;
         for (std::size_t n = first; n < records.size(); ++n) {
             const ModelRecord &r = records[n];
-            if (r.unclosed) clean = false;
+            if (r.unclosed) {
+                // The rest of the input, as it came.
+                expected += input.substr(r.begin);
+                clean = false;
+                break;
+            }
             if (sep == 0) {
                 expected += render(r.text);
             } else {
@@ -302,7 +372,9 @@ bool model_batch(const std::vector<std::string> &inputs, const Renderer &rendere
                     }
                 }
             }
-            expected += r.crlf ? "\r\n" : "\n";
+            // A last line without a line end takes the one before it.
+            expected += r.crlf || (!r.ended && prev_crlf) ? "\r\n" : "\n";
+            prev_crlf = r.crlf;
         }
     }
     return clean;

@@ -37,6 +37,13 @@ calfmt_formatter *formatter() {
     return f;
 }
 
+// FNV-1a of the input's bytes.
+uint32_t input_hash(const uint8_t *data, size_t size) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
 // Long enough to be split among threads (16384 values a thread at least).
 constexpr size_t kLongColumn = 33000;
 
@@ -50,8 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(calfmt_format_info_of(f, id, &info) == CALFMT_OK, "every id has its info");
     const auto width = in.ConsumeIntegralInRange<int32_t>(-2, info.max_width + 2);
     const int threads = in.ConsumeIntegralInRange<int>(0, 6);
-    // Rare: a long column costs as much as a thousand short ones.
-    const bool long_column = in.ConsumeIntegralInRange<int>(0, 31) == 0;
+    // Rare: a long column costs as much as a thousand short ones. Chosen by
+    // a hash of the whole input, not by a byte of it: a byte read past the
+    // input's end is 0, and a byte compared with a constant is one the
+    // fuzzer learns to set, so either way most inputs came out long (44% in
+    // a run, at some 55 ms each: 30 inputs a second). A hash no mutation
+    // steers keeps them near one in 256, and an input still replays alike.
+    const bool long_column = input_hash(data, size) % 256 == 0;
     const auto stride_delta = in.ConsumeIntegralInRange<int>(-2, 5);
     std::vector<double> values;
     while (in.remaining_bytes() >= sizeof(double) && values.size() < 256) {

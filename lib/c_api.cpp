@@ -22,7 +22,9 @@ using calfmt::cli::FormatInfo;
 using calfmt::cli::Formatter;
 using calfmt::cli::FormatterSettings;
 
-static_assert(calfmt::cli::kDoesNotFit == CALFMT_DOES_NOT_FIT, "calfmt and the C API name one outcome alike");
+static_assert(calfmt::cli::kDoesNotFit == CALFMT_DOES_NOT_FIT && calfmt::cli::kTextCut == CALFMT_TEXT_CUT &&
+                  calfmt::cli::kBeforeFirstEra == CALFMT_BEFORE_FIRST_ERA,
+              "calfmt and the C API name its outcomes alike");
 
 namespace calfmt::capi {
 
@@ -64,7 +66,7 @@ calfmt_error calfmt_formatter::writer(int format, int32_t width, FieldWriter &ou
     if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
     if (width == 0) width = entry.default_width;
     if (const calfmt_error e = check_width(info, width); e != CALFMT_OK) return e;
-    out = FieldWriter(entry.routine, width, formatter->utf8());
+    out = FieldWriter(entry.routine, width, formatter->utf8(), entry.checks[static_cast<std::size_t>(width)]);
     return CALFMT_OK;
 }
 
@@ -93,6 +95,8 @@ CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_for
             calfmt::capi::Entry &entry = f->entries[static_cast<std::size_t>(id)];
             entry.routine = f->formatter->routine(info, entry.why);
             entry.default_width = f->formatter->default_width(info);
+            for (int32_t width = 0; width <= info.max_width; ++width)
+                entry.checks.push_back(calfmt::cli::field_checks(info, width));
         }
         *out = f.release();
         return CALFMT_OK;
@@ -122,10 +126,9 @@ CALFMT_EXPORT const char *calfmt_error_name(calfmt_error error) {
 }
 
 CALFMT_EXPORT const char *calfmt_status_name(uint32_t status) {
-    if (status == CALFMT_DOES_NOT_FIT) return "CALFMT_DOES_NOT_FIT";
     thread_local std::string name;
     try {
-        name = calfmt::host::status_name(status);
+        name = calfmt::cli::status_name(status);
     } catch (...) {
         return "";
     }

@@ -50,6 +50,7 @@ struct Entry {
     calfmt_routine routine = nullptr;
     std::string why;  // why there is no routine
     int32_t default_width = 0;
+    std::vector<cli::FieldChecks> checks;  // by width 0 .. the format's widest
 };
 
 class ParserCache;  // c_api_parse.cpp

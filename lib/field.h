@@ -1,6 +1,7 @@
 // One field straight into the caller's memory, as the C API renders it: the
 // routine validating width and decimals, the field blank where the routine
-// leaves it alone, asterisks in a value's field reported as kDoesNotFit.
+// leaves it alone, a value's field that does not show it whole reported with
+// calfmt's own status (field_outcome).
 #pragma once
 
 #include <calfmt/calfmt.h>
@@ -15,8 +16,8 @@ namespace calfmt::cli {
 
 class FieldWriter {
 public:
-    FieldWriter(calfmt_routine routine, int32_t width, bool utf8)
-        : routine_(routine), width_(static_cast<std::size_t>(width)), utf8_(utf8) {
+    FieldWriter(calfmt_routine routine, int32_t width, bool utf8, FieldChecks checks = {})
+        : routine_(routine), width_(static_cast<std::size_t>(width)), utf8_(utf8), checks_(checks) {
         std::memset(&request_, 0, sizeof request_);
         request_.width = width;
         request_.width_copy = width;
@@ -34,9 +35,8 @@ public:
         calfmt_request request = request_;
         request.value = &value;
         request.field = field;
-        status = routine_(&request);
-        if (status == ST_OK && value == value && holds_asterisk(field, width_, utf8_ ? kMaxWidth : width_)) [[unlikely]]
-            status = kDoesNotFit;
+        status = field_outcome(call_routine(routine_, request, width_), value, field, width_,
+                               utf8_ ? kMaxWidth : width_, checks_);
         return utf8_ ? latin1_to_utf8(scratch, width_, out) : width_;
     }
 
@@ -44,6 +44,7 @@ private:
     calfmt_routine routine_;
     std::size_t width_;  // within the format's bounds, so at most kMaxWidth
     bool utf8_;
+    FieldChecks checks_;
     calfmt_request request_;
 };
 

@@ -4,11 +4,14 @@
 #include <calfmt/calfmt.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "format_catalog.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,9 +19,46 @@
 
 namespace calfmt::cli {
 
-// calfmt's own outcome beside the routines' statuses: the routine said
-// ST_OK, but a part did not fit and the field holds asterisks.
+// calfmt's own outcomes beside the routines' statuses, each for a field the
+// routine returned with ST_OK that does not show its value:
+// a part did not fit and the field holds asterisks;
 inline constexpr calfmt_status kDoesNotFit = 0xCA1F0001u;
+// the field's end cut a text date's year at a width that shows the year
+// whole ("September 25, 1999" for 19995, or a name too long for the widest
+// width that pushes the year out): it reads as another year;
+inline constexpr calfmt_status kTextCut = 0xCA1F0002u;
+// the era date of a day before the first era, which has no era to show.
+inline constexpr calfmt_status kBeforeFirstEra = 0xCA1F0003u;
+
+// What a format's fields are checked for beyond the routine's status.
+struct FieldChecks {
+    // The text dates end in the year text, which the field's end cuts when
+    // the text is longer than the field: 0 where the width shows no year,
+    // 2 where it shows the year's last two digits, kWholeYear where all.
+    static constexpr uint8_t kWholeYear = 9;
+    uint8_t year_digits = 0;
+    bool era = false;      // the era date: asterisks across it for a day before the first era
+    bool seconds = false;  // values are seconds
+    bool any() const { return year_digits != 0 || era; }
+};
+
+// The checks of `format` at `width`.
+FieldChecks field_checks(const host::FormatInfo &format, int32_t width);
+
+// Whether the year of `value` is cut in the field of n bytes (checks.year_digits != 0).
+bool year_cut(double value, const char *field, std::size_t n, const FieldChecks &checks);
+
+// A routine takes an infinity for a missing value (its exponent bits are all
+// ones, as a NaN's): calfmt shows it as the out-of-range value it is, a
+// field of asterisks, as the routines show the largest finite values.
+[[gnu::always_inline]] inline calfmt_status call_routine(calfmt_routine routine, calfmt_request &request,
+                                                        std::size_t n) {
+    if (std::isinf(*request.value)) [[unlikely]] {
+        std::memset(request.field, '*', n);
+        return ST_VALUE_OUT_OF_RANGE;
+    }
+    return routine(&request);
+}
 
 // Whether the n bytes at `field` hold an asterisk; `readable` bytes from
 // `field` on may be read (at least n). A field of up to 16 bytes with 16
@@ -33,6 +73,20 @@ inline bool holds_asterisk(const char *field, std::size_t n, std::size_t readabl
 #endif
     (void)readable;
     return std::memchr(field, '*', n) != nullptr;
+}
+
+// The outcome of a field of n bytes (`readable` from `field` on may be read)
+// the routine returned `status` for: a value's field that says ST_OK but
+// does not show the value whole gets calfmt's own status.
+[[gnu::always_inline]] inline calfmt_status field_outcome(calfmt_status status, double value, const char *field,
+                                                         std::size_t n, std::size_t readable,
+                                                         const FieldChecks &checks) {
+    if (status != ST_OK || value != value) return status;
+    if (holds_asterisk(field, n, readable)) [[unlikely]]
+        return checks.era && value < 0 ? kBeforeFirstEra : kDoesNotFit;
+    if (checks.year_digits != 0 && year_cut(value, field, n, checks)) [[unlikely]]
+        return kTextCut;
+    return ST_OK;
 }
 
 // The widest field calfmt asks for, also without validation: the modules'
@@ -88,12 +142,15 @@ class FieldRun;
 
 class Renderer {
 public:
-    Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out);
+    // `format` (may be null: no checks beyond asterisks) says what its fields are checked for.
+    Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out,
+             const host::FormatInfo *format = nullptr);
 
     // Appends the field for `value` (width bytes, or its UTF-8 form; fewer
     // when trimming) to `out`. Positions the routine leaves alone stay blank.
-    // A value that is not missing and comes back as ST_OK with asterisks in
-    // its field gives kDoesNotFit. Inline: batch mode calls it for every line.
+    // A value that is not missing and comes back as ST_OK but not shown whole
+    // gives calfmt's own status (field_outcome). Inline: batch mode calls it
+    // for every line.
     [[gnu::always_inline]] calfmt_status render(double value, Buffer &out) const {
         if (utf8_out_) return render_utf8(value, out);
         // A narrow field is blanked with one fixed-size copy, past its end too
@@ -107,10 +164,8 @@ public:
         calfmt_request request = request_;
         request.value = &value;
         request.field = field;
-        calfmt_status status = routine_(&request);
-        if (status == ST_OK && value == value && holds_asterisk(field, field_bytes_, std::max(field_bytes_, kBlanks)))
-            [[unlikely]]
-            status = kDoesNotFit;
+        const calfmt_status status = field_outcome(call_routine(routine_, request, field_bytes_), value, field,
+                                                   field_bytes_, std::max(field_bytes_, kBlanks), checks_);
         out.commit(trim_ ? trim(field, field_bytes_) : field_bytes_);
         return status;
     }
@@ -142,6 +197,7 @@ private:
     int32_t width_;
     std::size_t field_bytes_;  // width_ within 0..kMaxWidth
     calfmt_request request_;   // all but the value and the field, the rest zero
+    FieldChecks checks_;
     bool utf8_out_;
     bool trim_ = false;
 };
@@ -164,16 +220,17 @@ public:
     static bool fits(const Renderer &r) { return !r.utf8_out_ && !r.trim_ && r.field_bytes_ <= kRow; }
 
     FieldRun(const Renderer &r, char separator)
-        : routine_(r.routine_), request_(r.request_),
-          mask_(fits(r) ? (uint32_t{1} << r.field_bytes_) - 1 : 0), separator_(separator) {
+        : routine_(r.routine_), request_(r.request_), checks_(r.checks_),
+          mask_(fits(r) ? (uint32_t{1} << r.field_bytes_) - 1 : 0), width_(r.field_bytes_), separator_(separator) {
         request_.value = &value_;
     }
     FieldRun(const FieldRun &) = delete;
     FieldRun &operator=(const FieldRun &) = delete;
 
-    // Renders `value` into the field at `field`, which has kRow bytes of
-    // room. True when nothing needs a closer look: ST_OK, no asterisk (and
-    // for CSV no separator, quote or line end) in the field.
+    // Renders `value` (finite: a day read from a date) into the field at
+    // `field`, which has kRow bytes of room. True when nothing needs a closer
+    // look: ST_OK, no asterisk (and for CSV no separator, quote or line end)
+    // in the field, and for a text date its year shown whole.
     [[gnu::always_inline]] bool render(double value, char *field) {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(field), _mm_set1_epi8(' '));
         value_ = value;
@@ -187,6 +244,8 @@ public:
             hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
         }
+        if (checks_.any()) [[unlikely]]
+            status_ = field_outcome(status_, value, field, width_, kRow, checks_);
         return ((static_cast<uint32_t>(_mm_movemask_epi8(hit)) & mask_) | status_) == 0;
     }
     // What the routine returned for the last field.
@@ -197,16 +256,19 @@ private:
     calfmt_request request_;
     double value_ = 0;
     calfmt_status status_ = ST_OK;
+    FieldChecks checks_;
     uint32_t mask_;  // the field's bytes among the row's (none for a renderer that does not fit)
+    std::size_t width_;
     char separator_;
 };
 #endif
 
-// The name of a status ("ST_OK", ...) or its number in hex.
+// The name of a status: a routine's ("ST_OK", ...), calfmt's own
+// ("CALFMT_DOES_NOT_FIT", ...), or else its number in hex.
 std::string status_name(calfmt_status status);
 
-// What went wrong with a value, for messages: the status name, or for
-// kDoesNotFit "does not fit in N characters".
+// What went wrong with a value, for messages: the routine status's name, or
+// for calfmt's own what it means ("does not fit in N characters", ...).
 std::string outcome_text(calfmt_status status, int32_t width);
 
 // Writes all of `n` bytes to `fd`; false on an error (errno set).

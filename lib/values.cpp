@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "ascii.h"
 #include "civil.h"
@@ -64,12 +66,21 @@ bool parse_iso(std::string_view s, double &days, double &seconds) {
     return true;
 }
 
-// A finite decimal number, with an optional sign.
+// A decimal number with an optional sign; "inf" or "infinity", and a number
+// beyond a double (1e400), give an infinity, which renders as out of range.
+// "nan" is no number: a missing value is "." or nothing.
 bool parse_number(std::string_view s, double &out) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty() || s[0] == '+') return false;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return error == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+    if (end != s.data() + s.size()) return false;
+    if (error == std::errc::result_out_of_range) {
+        // Too large (an infinity) or too small (zero or a subnormal) for a
+        // double: strtod says which, with the sign.
+        out = std::strtod(std::string(s).c_str(), nullptr);
+        return true;
+    }
+    return error == std::errc() && !std::isnan(out);
 }
 
 bool parse_general(std::string_view text, InputKind kind, host::ValueUnit unit, double &value);
@@ -114,10 +125,10 @@ namespace {
     }
     double number;
     if (!parse_number(text, number)) return false;
+    // Days beyond 1e303 overflow as seconds: an infinity, out of range as
+    // the number itself is.
     value = in_unit(number, kind, unit);
-    // Days beyond 1e303 overflow as seconds: an infinity would render as a
-    // missing value and hide the text, so it is no value at all.
-    return std::isfinite(value);
+    return true;
 }
 
 }  // namespace

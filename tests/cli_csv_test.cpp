@@ -31,10 +31,12 @@ TEST(CliCsv, QuotedFieldsAreReadAndLeftByteForByte) {
         // The value field itself holding a quoted line break.
         {f2, "1,\"2024-\n03-07\"\n", "1,**********\n",
          "calfmt: line 1: \"2024-\\x0A03-07\": not a date, a date-time or a number\n" + kOne, 1},
-        // A quote left open takes the rest of the input into its record.
+        // A quote left open takes the rest of the input into its record:
+        // passed through as it came, no line end added, each line counted.
         {{"-f", "3", "--csv", "--field", "1"}, "2024-03-07,\"open\n2024-03-08,x",
-         "07/03/2024,\"open\n2024-03-08,x\n",
-         "calfmt: line 1: a quote opened in this record is not closed by the end of the input\n", 1},
+         "2024-03-07,\"open\n2024-03-08,x",
+         "calfmt: line 1: a quote opened on this line is not closed by the end of the input: the 2 lines from here "
+         "on are passed through as they came\ncalfmt: 2 values could not be shown\n", 1},
         // --csv with another separator.
         {{"-f", "3", "--csv", "-t", ";", "--field", "2"}, "\"a;b\";\"2024-03-07\"\n", "\"a;b\";07/03/2024\n", "", 0},
         // Without quoting (-t ;) quotes are ordinary bytes, as before.
@@ -66,7 +68,7 @@ TEST(CliCsv, DateColumnLinesMixedWithOddOnesKeepTheirBytesAndNumbers) {
          "6,2024-03-09,d\n7,2024-03-10\n8,2024-03-11",
          "1,07/03/2024,a\n2,**********,b\n3\n4,29/02/2024,c\r\n5,08/03/2024,a tail longer than sixteen bytes\n"
          "6,09/03/2024,d\n7,10/03/2024\n8,11/03/2024\n",
-         "calfmt: line 2: \"2023-02-29\": not a date, a date-time or a number\n"
+         "calfmt: line 2: \"2023-02-29\": no such day\n"
          "calfmt: line 3: 1 field, field 2 asked for\n"
          "calfmt: 2 values could not be shown\n",
          1},
@@ -109,12 +111,12 @@ TEST(CliCsv, SeveralFieldsAndFieldsByName) {
          "calfmt: 2 values could not be shown\n",
          1},
     });
+    // A name the header lacks: the input is passed through as it came.
     const Outcome unknown = calfmt({"-f", "3", "--csv", "--field", "placed,sent"}, csv);
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.out, "");
-    EXPECT_NE(unknown.err.find("no field \"sent\" in the header (it has \"id\", \"placed\", \"shipped\")"),
-              std::string::npos)
-        << unknown.err;
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, csv);
+    EXPECT_EQ(unknown.err, "calfmt: standard input: no field \"sent\" in the header (it has \"id\", \"placed\", "
+                           "\"shipped\"); its lines are passed through as they came\n");
 }
 
 // A scratch directory with files for the tests that read files.
@@ -148,6 +150,113 @@ TEST(CliCsv, InputsAreReadInTurnAndNamedInMessages) {
          "calfmt: cannot open " + missing + ": No such file or directory\n"
          "calfmt: cannot read " + dir + ": Is a directory\n",
          1},
+    });
+}
+
+// An unclosed quote would take every later line into one field: the
+// record it opens in and the rest go through as they came, the line of the
+// quote is named, and each of those lines counts its values.
+TEST(CliCsv, AnUnclosedQuoteLosesNoLine) {
+    const std::string in = "id,date,amount\n1,\"2024-03-07,5\n2,2024-03-08,6\n3,2024-03-09,7\n";
+    const std::string said = "calfmt: line 2: a quote opened on this line is not closed by the end of the input: the 3 "
+                             "lines from here on are passed through as they came\n";
+    run_cases({
+        {{"-f", "3", "--csv", "--field", "date", "--header"}, in, in, said + "calfmt: 3 values could not be shown\n", 1},
+        {{"--parse", "-f", "42", "--csv", "--field", "date", "--header"}, in, in,
+         said + "calfmt: 3 values could not be read\n", 1},
+        // Records before it are formatted; two fields count two values a line.
+        {{"-f", "3", "--csv", "--field", "2,amount", "--header"}, "id,date,amount\n0,2024-03-06,2024-03-05\n" + in.substr(15),
+         "id,date,amount\n0,06/03/2024,05/03/2024\n" + in.substr(15),
+         "calfmt: line 3: a quote opened on this line is not closed by the end of the input: the 3 lines from here on "
+         "are passed through as they came\ncalfmt: 6 values could not be shown\n",
+         1},
+        // The quote opens on a later line of a record that began with a closed one.
+        {{"-f", "3", "--csv", "--field", "2"}, "0,2024-03-06,4\n\"a\nb\",2024-03-07,\"x\ny\n",
+         "0,06/03/2024,4\n\"a\nb\",2024-03-07,\"x\ny\n",
+         "calfmt: line 3: a quote opened on this line is not closed by the end of the input: its record (from 1 line "
+         "above) and the rest, 3 lines in all, are passed through as they came\n"
+         "calfmt: 3 values could not be shown\n",
+         1},
+    });
+}
+
+// Past the record limit: the record's values count, and a quote left open
+// there adds no line end the input did not have.
+TEST(CliCsv, ARecordOverTheLimitCountsItsValues) {
+    const std::string big(17 << 20, 'x');
+    const std::string closed = "a,b,c,note\n2024-03-07,2024-03-08,2024-03-09,\"" + big + "\"\n2024-03-10,2024-03-11,2024-03-12,z\n";
+    const Outcome r = calfmt({"-f", "3", "--csv", "--field", "a,b,c"}, closed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out == "a,b,c,note\n2024-03-07,2024-03-08,2024-03-09,\"" + big + "\"\n10/03/2024,11/03/2024,12/03/2024,z\n");
+    EXPECT_EQ(r.err, "calfmt: line 2: a record longer than 16 MiB is passed through as it came\n"
+                     "calfmt: 3 values could not be shown\n");
+
+    const std::string open = "a,note\n2024-03-07,\"" + big + "\n2024-03-08,x";
+    const Outcome u = calfmt({"-f", "3", "--csv", "--field", "a"}, open);
+    EXPECT_EQ(u.status, 1);
+    EXPECT_TRUE(u.out == open) << "output differs from the input";
+    EXPECT_EQ(u.err, "calfmt: line 2: a record longer than 16 MiB is passed through as it came\n"
+                     "calfmt: line 2: a quote in the record from this line is not closed by the end of the input: its 2 "
+                     "lines are passed through as they came\ncalfmt: 2 values could not be shown\n");
+}
+
+// A last line without a line end gets the one its input uses.
+TEST(CliCsv, ALastLineWithoutALineEndTakesTheInputsStyle) {
+    run_cases({
+        {{"-f", "3"}, "2024-03-07\r\n2024-03-08", "07/03/2024\r\n08/03/2024\r\n", "", 0},
+        {{"-f", "3"}, "2024-03-07\n2024-03-08", "07/03/2024\n08/03/2024\n", "", 0},
+        {{"-f", "3", "--csv", "--field", "2"}, "a,2024-03-07\r\n\"b\",\"2024-03-08\"",
+         "a,07/03/2024\r\n\"b\",08/03/2024\r\n", "", 0},
+        {{"-f", "3", "-t", ";", "--field", "1,2"}, "2024-03-07;x\r\n2024-03-08;2024-03-09",
+         "07/03/2024;**********\r\n08/03/2024;09/03/2024\r\n", "calfmt: line 1: \"x\": not a date, a date-time or a number\n" + kOne, 1},
+    });
+    // A line longer than a read block, as the last.
+    const std::string longer(100000, 'x');
+    const Outcome r = calfmt({"-f", "3", "-t", ";"}, "2024-03-07\r\n2024-03-08;" + longer);
+    EXPECT_TRUE(r.out == "07/03/2024\r\n08/03/2024;" + longer + "\r\n") << r.out.substr(0, 40);
+}
+
+// Each input looks its field names up in its own header; an input without
+// the name is said and passed through; a header is written unless it is
+// the one written last.
+TEST(CliCsv, FieldNamesAndHeadersBelongToEachInput) {
+    Files files;
+    const std::string h1 = files.add("h1.csv", "d,x\n2024-03-07,1\n");
+    const std::string h2 = files.add("h2.csv", "x,d\n2,2024-03-08\n");
+    const std::string h3 = files.add("h3.csv", "x,y\n3,2024-03-09\n");
+    const std::string h4 = files.add("h4.csv", "d,x\n2024-03-10,5\n");
+    const std::string h5 = files.add("h5.csv", "d,x\n2024-03-11,6\n");
+    const std::string twice = files.add("twice.csv", "d,x,d\n2024-03-07,1,2024-03-08\n");
+    run_cases({
+        {{"-f", "3", "--csv", "--field", "d", "--header", h1, h2}, "", "d,x\n07/03/2024,1\nx,d\n2,08/03/2024\n", "", 0},
+        {{"-f", "3", "--csv", "--field", "d", h1, h3, h4, h5}, "",
+         "d,x\n07/03/2024,1\nx,y\n3,2024-03-09\nd,x\n10/03/2024,5\n11/03/2024,6\n",
+         "calfmt: " + h3 + ": no field \"d\" in the header (it has \"x\", \"y\"); its lines are passed through as "
+         "they came\n",
+         1},
+        {{"-f", "3", "--csv", "--field", "d", twice}, "", "d,x,d\n2024-03-07,1,2024-03-08\n",
+         "calfmt: " + twice + ": the header names two fields \"d\" (fields 1 and 3): --field d is not clear; its lines "
+         "are passed through as they came\n",
+         1},
+        // By number, with --append: each header gains its titles.
+        {{"-f", "3", "--csv", "--field", "2", "--header", "--append", h2, h3}, "",
+         "x,d,fmt_day_month_year_slash\n2,2024-03-08,08/03/2024\nx,y,fmt_day_month_year_slash\n3,2024-03-09,09/03/2024\n",
+         "", 0},
+    });
+}
+
+// A new title never repeats one the header has, or another new one.
+TEST(CliCsv, AppendedTitlesAreNeverTwiceTheSame) {
+    run_cases({
+        {{"-f", "3", "--csv", "--field", "d", "--append"}, "d,fmt_day_month_year_slash\n2024-03-07,1\n",
+         "d,fmt_day_month_year_slash,fmt_day_month_year_slash_2\n2024-03-07,1,07/03/2024\n", "", 0},
+        {{"-f", "3", "--csv", "--field", "d,e,d", "--append"}, "d,e\n2024-03-07,2024-03-08\n",
+         "d,e,d_fmt_day_month_year_slash,e_fmt_day_month_year_slash,d_fmt_day_month_year_slash_2\n"
+         "2024-03-07,2024-03-08,07/03/2024,08/03/2024,07/03/2024\n",
+         "", 0},
+        // Field 1 by default: its title, which holds the separator, quoted.
+        {{"-f", "3", "--csv", "-t", "_", "--append", "--header"}, "d\n2024-03-07\n",
+         "d_\"fmt_day_month_year_slash\"\n2024-03-07_07/03/2024\n", "", 0},
     });
 }
 
@@ -220,8 +329,9 @@ TEST(CliCsv, LongAndMultiLineRecordsComeOutTheSameOnOneThreadAndOnFour) {
     for (const char *jobs : {"1", "4"}) {
         const Outcome r = calfmt({"-f", "3", "--csv", "--field", "placed", "--jobs", jobs}, in);
         EXPECT_TRUE(r.out == want) << "--jobs " << jobs << ": output differs";
+        // Its one value counts among those not shown.
         EXPECT_EQ(r.err, "calfmt: line " + std::to_string(huge_line) +
-                             ": a record longer than 16 MiB is passed through as it came\n")
+                             ": a record longer than 16 MiB is passed through as it came\n" + kOne)
             << "--jobs " << jobs;
         EXPECT_EQ(r.status, 1);
     }

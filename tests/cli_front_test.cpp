@@ -157,7 +157,7 @@ TEST_F(CliFrontFiles, OutputFileIsLeftAsItWasWhenAWriteFails) {
         EXPECT_EQ(outcomes[i].status, 1) << which;
         EXPECT_NE(outcomes[i].err.find("calfmt: cannot write the output: File too large\n"), std::string::npos)
             << which << "\n" << outcomes[i].err;
-        EXPECT_NE(outcomes[i].err.find("out.txt is left as it was"), std::string::npos) << which;
+        EXPECT_NE(outcomes[i].err.find("out.txt left as it was: the output could not be written\n"), std::string::npos) << which;
     }
     EXPECT_EQ(read_file("out.txt"), "keep\n");
     EXPECT_EQ(names_in("."), before);

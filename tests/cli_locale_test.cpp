@@ -61,8 +61,6 @@ TEST(CliLocale, DefaultWidthShowsTheWholeTextInTheRightForm) {
         {{"--locale", "fi_FI", "-f", "37", "2024-03-08"}, "  8 maaliskuuta 2024\n"},
         // Names shorter than the English ones: the field narrows to the longest.
         {{"--locale", "fr_FR", "-f", "10", "2024-03-06", "2024-03-08"}, "mercredi\nvendredi\n"},
-        // An explicit width is obeyed as given, cut text and all.
-        {{"--locale", "de_DE", "-f", "DTWKDATX", "-w", "29", "2024-09-26"}, " Donnerstag, 26 September 202\n"},
         {{"--locale", "de_DE", "-f", "10", "-w", "9", "2024-09-26"}, "Donnersta\n"},
     };
     for (const Case &c : cases) {
@@ -71,6 +69,13 @@ TEST(CliLocale, DefaultWidthShowsTheWholeTextInTheRightForm) {
         EXPECT_EQ(r.err, "") << describe(c.args);
         EXPECT_EQ(r.status, 0) << describe(c.args);
     }
+    // An explicit width is obeyed as given, cut text and all; a year the
+    // field's end cuts reads as another year, so that value is not shown.
+    const Outcome cut = calfmt({"--locale", "de_DE", "-f", "DTWKDATX", "-w", "29", "2024-09-26"});
+    EXPECT_EQ(cut.out, " Donnerstag, 26 September 202\n");
+    EXPECT_EQ(cut.err, "calfmt: value 1: \"2024-09-26\": does not fit in 29 characters: the year would show cut short\n"
+                       "calfmt: 1 value could not be shown\n");
+    EXPECT_EQ(cut.status, 1);
 }
 
 // Dates that meet each weekday in each month with a one- and a two-digit
@@ -163,11 +168,14 @@ TEST(CliLocale, ShortFormsTwoNamesShareAreNamedOnce) {
 // Irish names: a Sunday in October takes 39 characters in the weekday date,
 // two more than its widest field.
 TEST(CliLocale, TextsBeyondTheWidestFieldAreNamedOnce) {
+    // The text is cut to "13, 20": a year that reads as 20 is not shown.
     const Outcome r = calfmt({"--locale", "ga", "-f", "33", "2024-10-13"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "D\xC3\xA9 Domhnaigh, Deireadh F\xC3\xB3mhair 13, 20\n");
     EXPECT_EQ(r.err, "calfmt: warning: in ga, fmt_weekday_date needs a width of 39 to show \"D\xC3\xA9 Domhnaigh, Deireadh "
-                     "F\xC3\xB3mhair 13, 2024\" whole, beyond its widest (37): such texts are cut\n");
+                     "F\xC3\xB3mhair 13, 2024\" whole, beyond its widest (37): such texts are cut\n"
+                     "calfmt: value 1: \"2024-10-13\": does not fit in 37 characters: the year would show cut short\n"
+                     "calfmt: 1 value could not be shown\n");
 
     const Outcome list = calfmt({"--locale", "ga", "--list"});
     EXPECT_EQ(list.status, 0);

@@ -135,8 +135,13 @@ TEST(CliParse, UsageErrors) {
          "calfmt: --to-width 11 is outside 2..10 for fmt_year_month_day_dash\n" + hint, 2},
         {parse_args({"-f", "3", "--input", "days", "07/03/2024"}), "", "",
          "calfmt: --input is for rendering: --parse reads texts in the format given by -f\n" + hint, 2},
+        // The hundred years from the pivot lie within the calendar's range.
         {parse_args({"-f", "3", "--pivot", "0", "07/03/2024"}), "", "",
-         "calfmt: --pivot takes a year from 1 to 20000, not 0\n" + hint, 2},
+         "calfmt: --pivot takes a year from 1582 to 19901 (two-digit years then read as YEAR..YEAR+99, within "
+         "1582..20000), not 0\n" + hint, 2},
+        {parse_args({"-f", "3", "--pivot", "20000", "07/03/2024"}), "", "",
+         "calfmt: --pivot takes a year from 1582 to 19901 (two-digit years then read as YEAR..YEAR+99, within "
+         "1582..20000), not 20000\n" + hint, 2},
     });
 }
 

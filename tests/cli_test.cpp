@@ -40,6 +40,18 @@ TEST(Cli, RendersValuesOfEveryKind) {
          "**********\n**********\n**********\n**********\n**********\n**********\n**********\n", 1},
         {{"-f", "3", "99999999"}, "**********\n", 1},
         {{"-f", "3", "-w", "12", "--no-validate", "2024-03-07"}, "  07/03/2024\n", 0},
+        // An infinity and a number beyond a double are out of range, as 1e300 is.
+        {{"-f", "3", "--", "inf", "-Infinity", "1e400", "-1e400", "1e300"},
+         "**********\n**********\n**********\n**********\n**********\n", 1},
+        {{"-f", "DTDATE", "1e400"}, "*******\n", 1},
+        {{"-f", "3", "1e-400", "nan"}, "01/01/1960\n**********\n", 1},  // a number too small is 0; "nan" no value
+        // A year the field's end cuts reads as another year: shown, but a failure.
+        {{"-f", "36", "19995-09-25"}, "September 25, 1999\n", 1},
+        {{"-f", "DTWKDATX", "-w", "17", "19995-09-25"}, " Mon, 25 Sep 1999\n", 1},
+        {{"--locale", "ga_IE", "-f", "33", "2024-10-13"}, "D\xC3\xA9 Domhnaigh, Deireadh F\xC3\xB3mhair 13, 20\n", 1},
+        {{"-f", "36", "-w", "19", "19995-09-25"}, "September 25, 19995\n", 0},
+        {{"-f", "33", "-w", "15", "19995-09-25"}, "Mon, Sep 25, 95\n", 0},  // two digits by design
+        {{"-f", "30", "1850-01-01", "1868-04-06"}, "**********\nM.01/04/06\n", 1},  // before the first era
     };
     for (const Case &c : cases) {
         const Outcome r = calfmt(c.args);
@@ -55,6 +67,25 @@ TEST(Cli, ReportsWhatWentWrongWithEachValue) {
               "calfmt: value 2: \"abc\x01\": not a date, a date-time or a number\n"
               "calfmt: value 3: \"99999999\": ST_VALUE_OUT_OF_RANGE\n"
               "calfmt: 2 values could not be shown\n");
+}
+
+// A date of the right shape that names no day says so, as --parse does;
+// a misspelt file name among values is said to be no file either.
+TEST(Cli, AnUnreadableValueSaysWhy) {
+    run_cases({
+        {{"-f", "3", "2024-02-30", "2023-13-01T10:00"}, "", "**********\n**********\n",
+         "calfmt: value 1: \"2024-02-30\": no such day\ncalfmt: value 2: \"2023-13-01T10:00\": no such day\n"
+         "calfmt: 2 values could not be shown\n",
+         1},
+        {{"--parse", "-f", "3", "30/02/2024"}, "", "**********\n",
+         "calfmt: value 1: \"30/02/2024\": no such day\ncalfmt: 1 value could not be read\n", 1},
+        {{"-f", "3", "2024-03-07", "dates.tx"}, "", "07/03/2024\n**********\n",
+         "calfmt: value 2: \"dates.tx\": not a date, a date-time or a number; no such file either\n"
+         "calfmt: 1 value could not be shown\n",
+         1},
+        {{"-f", "3"}, "2024-02-30\n", "**********\n",
+         "calfmt: line 1: \"2024-02-30\": no such day\ncalfmt: 1 value could not be shown\n", 1},
+    });
 }
 
 TEST(Cli, UsageErrorsExitTwoWithOneLineAndAHint) {
@@ -286,6 +317,19 @@ TEST(Cli, ListShowsEveryFormatAsTextAndJson) {
     EXPECT_EQ(list[65]["default_width"], 7);
 }
 
+TEST(Cli, ListShowsOnlyTheFormatsDashFNames) {
+    const Outcome text = calfmt({"--list", "-f", "3,DTDATE"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "slot  format                         width   decimals default  example (2024-03-07 12:30)\n"
+              "   3  fmt_day_month_year_slash       2..10   0..9          10  |07/03/2024|\n"
+              "   -  DTDATE                         5..9    0..0           7  |07MAR24|\n");
+    const Outcome json = calfmt({"--list", "--json", "-f", "3"});
+    const nlohmann::json list = nlohmann::json::parse(json.out);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["slot"], 3);
+}
+
 TEST(Cli, AllAndWidthsShowOneValueEverywhere) {
     const Outcome all = calfmt({"--all", "2024-03-07"});
     EXPECT_EQ(all.status, 0);
@@ -320,6 +364,16 @@ TEST(Cli, ShippedExampleFormatsThroughBatchMode) {
     EXPECT_EQ(r.out,
               "order,placed,amount\n1001,07.03.2024,19.90\n1002,29.02.2024,5.00\n1003,31.12.1999,120.00\n"
               "1004,         .,0.00\n1005,01.07.2031,42.42\n");
+}
+
+// The man page's example of a field by name, on the shipped file.
+TEST(Cli, ManPageExampleByNameRunsOnTheShippedFile) {
+    const Outcome r = calfmt({"-f", "3", "--csv", "--field", "placed", "--append", std::string(CALFMT_EXAMPLES) + "/orders.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "order,placed,amount,fmt_day_month_year_slash\n1001,2024-03-07,19.90,07/03/2024\n"
+              "1002,2024-02-29,5.00,29/02/2024\n1003,1999-12-31,120.00,31/12/1999\n1004,.,0.00,         .\n"
+              "1005,2031-07-01,42.42,01/07/2031\n");
 }
 
 }  // namespace

@@ -127,6 +127,8 @@ TEST(LibcalfmtColumn, ThreadsSplitALargeColumnWithoutChangingIt) {
 
 // ---- Statuses ----
 
+const double kInfinity = std::numeric_limits<double>::infinity();
+
 TEST(LibcalfmtColumn, StatusesAndTheFailedCount) {
     const Formatter f = open(nullptr, "n/a");
     const struct {
@@ -143,6 +145,24 @@ TEST(LibcalfmtColumn, StatusesAndTheFailedCount) {
         {"1", 11, day_of(12000, 3, 7), "07-MAR-****", CALFMT_DOES_NOT_FIT},  // a five-digit year
         {"DTWKDATX", 3, day_of(2024, 9, 26) * 86400, "Thu", ST_OK},
         {"DTDATE", 7, kNaN, "    n/a", ST_OK},
+        // An infinity is out of range, as 1e300 is, never the missing value.
+        {"9", 10, kInfinity, "**********", ST_VALUE_OUT_OF_RANGE},
+        {"9", 10, -kInfinity, "**********", ST_VALUE_OUT_OF_RANGE},
+        {"9", 10, 1e300, "**********", ST_VALUE_OUT_OF_RANGE},
+        {"DTDATE", 7, kInfinity, "*******", ST_VALUE_OUT_OF_RANGE},
+        // A year the field's end cuts reads as another year: not shown.
+        {"36", 18, day_of(19995, 9, 25), "September 25, 1999", CALFMT_TEXT_CUT},
+        {"37", 18, day_of(19995, 9, 25), " 25 September 1999", CALFMT_TEXT_CUT},
+        {"33", 17, day_of(10000, 1, 1), "Sat, Jan 1, 10000", ST_OK},
+        {"33", 17, day_of(19995, 9, 25), "Mon, Sep 25, 1999", CALFMT_TEXT_CUT},
+        {"DTWKDATX", 17, day_of(19995, 9, 25) * 86400, " Mon, 25 Sep 1999", CALFMT_TEXT_CUT},
+        // Shortened by design: a two-digit year, a five-digit one with room.
+        {"33", 15, day_of(19995, 9, 25), "Mon, Sep 25, 95", ST_OK},
+        {"36", 19, day_of(19995, 9, 25), "September 25, 19995", ST_OK},
+        {"36", 11, day_of(19995, 9, 25), "  September", ST_OK},
+        // The era date has no era before the first.
+        {"30", 10, day_of(1850, 1, 1), "**********", CALFMT_BEFORE_FIRST_ERA},
+        {"30", 2, day_of(2200, 1, 1), "**", CALFMT_DOES_NOT_FIT},  // an era year past 99
     };
     std::vector<double> values;
     for (const auto &c : cases) {
@@ -157,7 +177,31 @@ TEST(LibcalfmtColumn, StatusesAndTheFailedCount) {
     EXPECT_EQ(failed, 2u);
     EXPECT_EQ(column[2].status, ST_VALUE_OUT_OF_RANGE);
     EXPECT_STREQ(calfmt_status_name(CALFMT_DOES_NOT_FIT), "CALFMT_DOES_NOT_FIT");
+    EXPECT_STREQ(calfmt_status_name(CALFMT_TEXT_CUT), "CALFMT_TEXT_CUT");
+    EXPECT_STREQ(calfmt_status_name(CALFMT_BEFORE_FIRST_ERA), "CALFMT_BEFORE_FIRST_ERA");
     EXPECT_STREQ(calfmt_status_name(ST_VALUE_OUT_OF_RANGE), "ST_VALUE_OUT_OF_RANGE");
+}
+
+// Irish names too long for the weekday date's widest field push the year
+// out: "... 13, 20" for 2024 is not shown; the widths that show the whole
+// text are.
+TEST(LibcalfmtColumn, NamesTooLongForTheWidestFieldCutTheYear) {
+    const Formatter f = open("ga_IE");
+    const struct {
+        const char *format;
+        int32_t width;
+        double value;
+        uint32_t status;
+    } cases[] = {
+        {"33", 37, day_of(2024, 10, 13), CALFMT_TEXT_CUT},
+        {"DTWKDATX", 37, day_of(2024, 10, 13) * 86400, CALFMT_TEXT_CUT},
+        {"33", 37, day_of(2024, 3, 7), ST_OK},
+        {"33", 16, day_of(2024, 10, 13), ST_OK},  // three letters of each name and a two-digit year
+    };
+    for (const auto &c : cases) {
+        const Field one = render(f.get(), id_of(f.get(), c.format), c.width, c.value);
+        EXPECT_EQ(one.status, c.status) << c.format << " " << c.width << ": " << one.text;
+    }
 }
 
 // ---- Finding formats ----

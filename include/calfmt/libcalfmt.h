@@ -74,9 +74,16 @@ typedef enum calfmt_error {
 } calfmt_error;
 
 /* Per-value outcome of a render: the routine's status (ST_OK ... from
- * <calfmt/calfmt.h>), or CALFMT_DOES_NOT_FIT when the routine said ST_OK but
- * a part did not fit and the field holds asterisks. */
-#define CALFMT_DOES_NOT_FIT 0xCA1F0001u
+ * <calfmt/calfmt.h>), or one of these when the routine said ST_OK but the
+ * field does not show the value (each counts as not shown, as any status
+ * other than ST_OK does). An infinity is out of range (ST_VALUE_OUT_OF_RANGE,
+ * asterisks across the field), never a missing value. */
+#define CALFMT_DOES_NOT_FIT 0xCA1F0001u     /* a part did not fit: the field holds asterisks */
+#define CALFMT_TEXT_CUT 0xCA1F0002u         /* the field's end cut a date in words at a width that shows its
+                                               year whole (a five-digit year, or names too long for the
+                                               width): the year would read as another */
+#define CALFMT_BEFORE_FIRST_ERA 0xCA1F0003u /* an era date of a day before the first era (Meiji, 1868):
+                                               asterisks */
 
 typedef struct calfmt_formatter calfmt_formatter;
 

@@ -65,6 +65,8 @@ def _formatter(locale, missing):
 def _format_id(formatter, fmt):
     if isinstance(fmt, bool) or not isinstance(fmt, (str, numbers.Integral)):
         raise TypeError(f"fmt must be a format name or a slot number, not {type(fmt).__name__}")
+    if isinstance(fmt, str) and "\0" in fmt:
+        raise ValueError("fmt must not hold a NUL character")
     return formatter.find(str(fmt))
 
 
@@ -115,9 +117,33 @@ def _is_series(values):
     return pandas is not None and isinstance(values, pandas.Series)
 
 
+def _is_index(values):
+    pandas = sys.modules.get("pandas")
+    return pandas is not None and isinstance(values, pandas.Index)
+
+
+def _unmasked(array):
+    """A numpy masked array with its masked values made missing (NaN, NaT or None)."""
+    if not np.ma.isMaskedArray(array):
+        return array
+    kind = array.dtype.kind
+    if kind in "iuf":
+        return np.ma.filled(array.astype(np.float64), np.nan)
+    if kind == "M":
+        return np.ma.filled(array, np.datetime64("NaT"))
+    return _objects_unmasked(array)
+
+
+def _objects_unmasked(array):
+    """A masked array as objects, None where masked (np.ma.filled takes None for its default)."""
+    objects = np.ma.getdata(array).astype(object)
+    objects[np.ma.getmaskarray(array)] = None
+    return objects
+
+
 def _as_array(values):
     if isinstance(values, np.ndarray):
-        return values
+        return _unmasked(values)
     if isinstance(values, (list, tuple)):
         # As objects: numpy would turn [1, "2024-03-07"] into texts and hide the mix.
         array = np.empty(len(values), dtype=object)
@@ -131,12 +157,13 @@ def _as_array(values):
     return np.asarray(values)
 
 
-def _failure_message(values_flat, index, status, count):
+def _failure_message(values_flat, index, status, count, label=None):
     value = values_flat[index]
+    where = f"value {index}" if label is None else f"value at index {label!r}"
     if status == "NOT_A_VALUE":
-        text = f"value {index} ({value!r}) is not a date, a date-time or a number"
+        text = f"{where} ({value!r}) is not a date, a date-time or a number"
     else:
-        text = f"value {index} ({value!r}) could not be shown in full: {status}"
+        text = f"{where} ({value!r}) could not be shown in full: {status}"
     if count > 1:
         text += f" (and {count - 1} more value{'s' if count > 2 else ''})"
     return text
@@ -155,8 +182,13 @@ def format(values, fmt, width=None, locale=None, missing=None, threads=None, err
       a numpy masked array, or a Series with None, where values failed.
     as_bytes: fixed-width bytes ('S') instead of str.
 
+    Values that are masked in a numpy masked array are missing. An infinity
+    or a number beyond a double is out of range.
+
     Returns a numpy array of str ('U<width>') of the values' shape, a str for
-    one value, or for a pandas Series a Series of str with the same index.
+    one value, for a pandas Series a Series of str with the same index, or
+    for a pandas Index an Index of str. A CalfmtValueError for a Series names
+    the first failed value by its index label.
     """
     if errors not in ("raise", "mask"):
         raise ValueError(f'errors must be "raise" or "mask", not {errors!r}')
@@ -178,7 +210,9 @@ def format(values, fmt, width=None, locale=None, missing=None, threads=None, err
         name = _calfmt.status_name(status)
         name = "NOT_A_VALUE" if name == "not a value" else name
         flat = series.to_numpy() if series is not None else array.reshape(-1)
-        raise CalfmtValueError(_failure_message(flat, first, name, count), name, first, count)
+        label = series.index[first] if series is not None else None
+        raise CalfmtValueError(_failure_message(flat, first, name, count, label), name,
+                               first if series is None else label, count)
 
     if series is not None:
         import pandas as pd
@@ -187,6 +221,13 @@ def format(values, fmt, width=None, locale=None, missing=None, threads=None, err
             rendered = rendered.astype(object, copy=False)
             rendered[mask] = None
         return pd.Series(rendered, index=series.index, name=series.name, copy=False)
+    if _is_index(values):
+        import pandas as pd
+
+        if mask is not None and count:
+            rendered = rendered.astype(object)
+            rendered[mask] = None
+        return pd.Index(rendered, name=values.name, dtype=object)
     if array.ndim == 0:
         return None if mask is not None and mask[0] else rendered[0].item()
     if rendered.shape != array.shape:

@@ -4,7 +4,25 @@ It is registered once pandas is imported, whichever of pandas and calfmt
 comes first, and calfmt never imports pandas itself: a finder waits on the
 import system for pandas and registers right after pandas has loaded."""
 import importlib.abc
+import inspect
 import sys
+
+
+def series_method(function, first="self"):
+    """`function` with its first argument (the values) given by the caller
+    (the accessor's Series), showing `function`'s signature, its first
+    parameter named `first`, and its docstring."""
+    signature = inspect.signature(function)
+    parameters = list(signature.parameters.values())
+    shown = signature.replace(parameters=[parameters[0].replace(name=first)] + parameters[1:])
+
+    def method(self, *args, **kwargs):
+        return function(self._series, *args, **kwargs)
+
+    method.__signature__ = shown
+    method.__name__ = method.__qualname__ = function.__name__
+    method.__doc__ = function.__doc__
+    return method
 
 
 def _register():
@@ -23,11 +41,8 @@ def _register():
         def __init__(self, series):
             self._series = series
 
-        def format(self, fmt, **options):
-            return calfmt.format(self._series, fmt, **options)
-
-        def parse(self, fmt, **options):
-            return calfmt.parse(self._series, fmt, **options)
+        format = series_method(calfmt.format)
+        parse = series_method(calfmt.parse)
 
 
 class _AfterPandas(importlib.abc.MetaPathFinder):

@@ -9,7 +9,7 @@ import numpy as np
 
 from ._errors import CalfmtValueError
 from . import _calfmt, _values
-from . import _format_id, _formatter, _is_series, _threads, _width
+from . import _format_id, _formatter, _is_index, _is_series, _objects_unmasked, _threads, _width
 
 _ERRORS = ("raise", "mask", "coerce")
 # Far beyond the calendar's years either way, and far inside a 32-bit year.
@@ -47,6 +47,8 @@ def _flat_texts(texts):
         array = np.empty(len(texts), dtype=object)
         array[:] = texts
         return array, array.shape, False
+    if np.ma.isMaskedArray(texts):
+        texts = _objects_unmasked(texts)  # masked texts are missing
     array = np.asarray(texts)
     if array.dtype.kind not in "SUO":
         raise TypeError(f"calfmt.parse reads texts (str, bytes, numpy 'U', 'S' or object arrays), "
@@ -66,25 +68,51 @@ def _flat_texts(texts):
 _NS_FIRST, _NS_LAST = np.datetime64("1677-09-22", "D"), np.datetime64("2262-04-10", "D")
 
 
-def _for_pandas(days, bounds):
+def _for_pandas(days, bounds, coerce=False):
     if bounds is None or (_NS_FIRST.astype(np.int64) <= bounds[0] and bounds[1] <= _NS_LAST.astype(np.int64)):
         return days.astype("M8[ns]")
+    if coerce:
+        # Days pandas' nanoseconds cannot hold are coerced to NaT as well.
+        held = days.copy()
+        held[(held < _NS_FIRST) | (held > _NS_LAST)] = np.datetime64("NaT")
+        return held.astype("M8[ns]")
     return days
+
+
+def _bounds(days):
+    """(first, last) of the days that are not NaT, as int64 days since 1970, or None."""
+    ticks = days.view(np.int64)
+    held = ticks[~np.isnat(days)]
+    return (int(held.min()), int(held.max())) if held.size else None
+
+
+def _stripped(texts):
+    """Which of `texts` have no blank at either end (a field with its blanks taken away)."""
+    if texts.dtype.kind in "SU":
+        blank = b" " if texts.dtype.kind == "S" else " "
+        return (texts == np.char.strip(texts, blank)) & (np.char.str_len(texts) > 0)
+    return np.array([isinstance(t, (str, bytes)) and len(t) > 0 and t == t.strip(b" " if isinstance(t, bytes) else " ")
+                     for t in texts], dtype=bool)
+
+
+def _gives_no_day(statuses):
+    return (statuses != 0) & (statuses != 1)  # neither a day nor the missing-value text
 
 
 def _status_code(status):
     return _calfmt.parse_status_name(status).upper().replace(" ", "_")
 
 
-def _failure(flat, statuses, count, first):
+def _failure(flat, statuses, count, first, labels=None):
     status = int(statuses[first])
-    text = f"text {first} ({flat[first]!r}) gives no day: {_calfmt.parse_status_name(status)}"
+    where = f"text {first}" if labels is None else f"text at index {labels[first]!r}"
+    text = f"{where} ({flat[first]!r}) gives no day: {_calfmt.parse_status_name(status)}"
     if count > 1:
         text += f" (and {count - 1} more text{'s' if count > 2 else ''})"
-    return CalfmtValueError(text, _status_code(status), first, count)
+    return CalfmtValueError(text, _status_code(status), first if labels is None else labels[first], count)
 
 
-def parse(texts, fmt, width=None, pivot=None, lenient=False, locale=None, missing=None, threads=None,
+def parse(texts, fmt, width=None, pivot=None, lenient=None, locale=None, missing=None, threads=None,
           errors="raise"):
     """Reads texts shown in the format `fmt` back to their days.
 
@@ -95,19 +123,26 @@ def parse(texts, fmt, width=None, pivot=None, lenient=False, locale=None, missin
       length where that is a width of the format, else the default width.
     pivot: the first year of the 100-year window a two-digit year falls in
       (None: 1950, so 1950..2049).
-    lenient: blanks around a text and a few widths are tried in turn.
+    lenient: True: blanks around a text and a few widths are tried in turn;
+      False: each text is read as a whole field (blanks in front included);
+      None (the default): as a whole field, and a text that does not read so
+      is tried the lenient way: a text that is the field with its blanks
+      taken away ('March 7, 2024') reads as the field does.
     locale: the ICU locale whose names the texts show ("de_DE"); None is English.
     missing: the missing-value text ("." by default).
     threads: parse with up to this many threads (None: one; at most 256).
     errors: "raise" raises CalfmtValueError (the status, the index and the text
       of the first text that gives no day, and how many); "coerce" gives NaT
-      there; "mask" returns a numpy masked array masked there (for a Series,
-      NaT as with "coerce").
+      there, and for a Series also where pandas' nanoseconds cannot hold the
+      day; "mask" returns a numpy masked array masked there (for a Series,
+      NaT as with "coerce"). The error of a Series names the text by its
+      index label.
 
     A text that names a period (a month, a quarter, a year) gives its first
     day; a text without a year takes the pivot window's first year that has
     it. Returns numpy datetime64[D] of the texts' shape, a numpy.datetime64
-    for one text, or for a Series a Series of datetime64 with its index
+    for one text, for a pandas Index a DatetimeIndex, or for a Series a
+    Series of datetime64 with its index
     (pandas before 2.0 holds 1677-09-22..2262-04-11 only and raises its
     OutOfBoundsDatetime for a day outside: parse series.to_numpy() then).
     """
@@ -116,26 +151,43 @@ def parse(texts, fmt, width=None, pivot=None, lenient=False, locale=None, missin
     formatter = _formatter(locale, missing)
     format_id = _format_id(formatter, fmt)
     field_width = 0 if width is None else _width(formatter.info(format_id), width)
-    series = texts if _is_series(texts) else None
+    series = texts if _is_series(texts) or _is_index(texts) else None
     if series is not None:
         flat, shape, single = _series_texts(series), (len(series),), False
     else:
         flat, shape, single = _flat_texts(texts)
 
-    days, statuses, count, first, bounds = _calfmt.parse(
-        formatter, format_id, field_width, _pivot(pivot), bool(lenient), _threads(threads), flat,
-        _values._missing_objects())
+    def read(texts, lenient):
+        return _calfmt.parse(formatter, format_id, field_width, _pivot(pivot), lenient, _threads(threads), texts,
+                             _values._missing_objects())
+
+    days, statuses, count, first, bounds = read(flat, bool(lenient))
+    if count and lenient is None:
+        # Texts that do not read as a whole field and have no blanks at
+        # their ends are read again as the field with its blanks taken away.
+        again = np.flatnonzero(_gives_no_day(statuses))
+        again = again[_stripped(flat[again])]
+        if again.size:
+            days_again, statuses_again = read(flat[again], True)[:2]
+            read_now = ~_gives_no_day(statuses_again)
+            days[again[read_now]] = days_again[read_now]
+            statuses[again[read_now]] = statuses_again[read_now]
+            failed = np.flatnonzero(_gives_no_day(statuses))
+            count, first = failed.size, (int(failed[0]) if failed.size else -1)
+            bounds = _bounds(days)
     if count and errors == "raise":
-        raise _failure(flat, statuses, count, first)
+        raise _failure(flat, statuses, count, first, None if series is None else series.index)
 
     if series is not None:
         import pandas as pd
 
-        return pd.Series(_for_pandas(days, bounds), index=series.index, name=series.name)
+        held = _for_pandas(days, bounds, coerce=errors != "raise")
+        if _is_index(series):
+            return pd.Index(held, name=series.name)
+        return pd.Series(held, index=series.index, name=series.name)
     if single:
         return days[0]
     days = days.reshape(shape)
     if errors == "mask":
-        failed = (statuses != 0) & (statuses != 1)  # neither a day nor the missing-value text
-        return np.ma.masked_array(days, mask=failed.reshape(shape))
+        return np.ma.masked_array(days, mask=_gives_no_day(statuses).reshape(shape))
     return days

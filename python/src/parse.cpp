@@ -47,15 +47,20 @@ Finished finish(int64_t *ticks, const uint8_t *statuses, size_t n) {
 }
 
 // UCS-4 fields of `chars` code points (zero-filled after the text) as UTF-8
-// records of `stride` bytes, NUL-terminated when shorter.
+// records of `stride` bytes, NUL-terminated when shorter. A NUL inside a
+// text is no character of any text: it becomes one that reads as none.
 void narrow_ucs4(const uint32_t *in, size_t chars, size_t n, char *out, size_t stride) {
     for (size_t i = 0; i < n; ++i) {
         const uint32_t *field = in + i * chars;
         char *record = out + i * stride;
         size_t k = 0;
-        for (size_t c = 0; c < chars && field[c] != 0; ++c) {
+        size_t length = chars;
+        while (length > 0 && field[length - 1] == 0) --length;
+        for (size_t c = 0; c < length; ++c) {
             const uint32_t cp = field[c];
-            if (cp < 0x80) {
+            if (cp == 0) {
+                record[k++] = kUnencodable[0];
+            } else if (cp < 0x80) {
                 record[k++] = static_cast<char>(cp);
             } else if (cp < 0x800) {
                 record[k++] = static_cast<char>(0xC0 | (cp >> 6));
@@ -71,6 +76,25 @@ void narrow_ucs4(const uint32_t *in, size_t chars, size_t n, char *out, size_t s
         }
         if (k < stride) record[k] = '\0';
     }
+}
+
+// The library ends a record at its first NUL; numpy's 'S' texts end at the
+// zeros after them, so a text with a NUL inside is no text of any day:
+// malformed. Returns how many such texts had been read as a day or missing.
+size_t refuse_inner_nuls(const char *texts, size_t stride, size_t n, double *days, uint8_t *statuses) {
+    size_t newly_failed = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char *record = texts + i * stride;
+        const void *nul = std::memchr(record, 0, stride);
+        if (nul == nullptr) continue;
+        const char *after = static_cast<const char *>(nul);
+        const char *end = record + stride;
+        if (std::find_if(after, end, [](char c) { return c != 0; }) == end) continue;
+        newly_failed += !fails(statuses[i]);
+        statuses[i] = CALFMT_PARSE_MALFORMED;
+        days[i] = std::numeric_limits<double>::quiet_NaN();
+    }
+    return newly_failed;
 }
 
 // Bytes a UTF-8 record of `chars` code points needs, from the widest code point there.
@@ -160,6 +184,8 @@ py::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, c
         error = calfmt_parse_column(formatter.get(), request.format, request.width,
                                     static_cast<const char *>(texts.data()), stride, n, &settings, days, status,
                                     nullptr, request.threads, &failed);
+        if (error == CALFMT_OK || error == CALFMT_E_VALUES)
+            failed += refuse_inner_nuls(static_cast<const char *>(texts.data()), stride, n, days, status);
     } else {
         // Narrowed to UTF-8 a block at a time on one thread (the block stays
         // in the cache), all at once for several.

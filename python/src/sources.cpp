@@ -73,13 +73,14 @@ bool read_text(const Source &source, size_t index, double &value) {
         return read_text_value(item, size, source.unit, value);
     }
     char narrow[256];
-    const size_t chars = source.item_size / 4;
+    size_t chars = source.item_size / 4;
+    // The zeros after the text are numpy's filling; a NUL inside it makes it no value.
+    for (uint32_t c = 0; chars > 0 && (std::memcpy(&c, item + (chars - 1) * 4, 4), c == 0);) --chars;
     size_t size = 0;
     for (size_t i = 0; i < chars; ++i) {
         uint32_t c;
         std::memcpy(&c, item + i * 4, 4);
-        if (c == 0) break;
-        if (c > 0x7F || size == sizeof narrow) return false;  // no value is that long or beyond ASCII
+        if (c == 0 || c > 0x7F || size == sizeof narrow) return false;  // no value is that long or beyond ASCII
         narrow[size++] = static_cast<char>(c);
     }
     return read_text_value(narrow, size, source.unit, value);

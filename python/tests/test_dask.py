@@ -19,13 +19,14 @@ def frame(partitions):
     return pandas_frame, dd.from_pandas(pandas_frame, npartitions=partitions)
 
 
+# Five-digit years that the word date's field cuts are not shown: masked alike.
 def expected(pandas_frame):
-    return {"day": calfmt.format(pandas_frame["day"], "word_date"),
+    return {"day": calfmt.format(pandas_frame["day"], "word_date", errors="mask"),
             "stamp": calfmt.format(pandas_frame["stamp"], "DTWKDATX", missing="?")}
 
 
 def computed(dask_frame, **compute):
-    return {"day": calfmt.dask.format(dask_frame["day"], "word_date").compute(**compute),
+    return {"day": calfmt.dask.format(dask_frame["day"], "word_date", errors="mask").compute(**compute),
             "stamp": calfmt.dask.format(dask_frame["stamp"], "DTWKDATX", missing="?").compute(**compute)}
 
 

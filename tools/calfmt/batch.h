@@ -50,7 +50,8 @@ inline constexpr std::size_t kMaxRecord = std::size_t{16} << 20;
 // writes to `out`; messages go to stderr with the input's name and line
 // number, and a count at the end. Returns the exit status: 0, or 1 when any
 // value could not be shown, an input could not be read or the output could
-// not be written. A field name the header lacks is a usage error (exit 2).
+// not be written. An input whose header lacks a field name (or has it
+// twice) is said and passed through as it came, and the status is 1.
 int run_batch(const std::vector<std::string> &inputs, int out, const Renderer &renderer, const BatchOptions &options);
 
 }  // namespace calfmt::cli

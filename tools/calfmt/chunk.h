@@ -14,7 +14,13 @@ namespace calfmt::cli {
 struct LineError {
     uint64_t line;  // within its chunk, from 0
     std::string message;
-    bool about_value = true;  // false: about the input, not counted among the values not shown
+    bool about_value = true;  // false: about the input, said whatever --max-errors says
+    // About the input: the values it cost (a record passed through as it
+    // came), counted among those not shown without a message each.
+    uint64_t unshown = 0;
+    // The line named lies this many lines before the chunk's first (a long
+    // record that began in an earlier chunk).
+    uint64_t lines_back = 0;
 };
 
 // Aligned to a cache line: workers write their chunks' sizes line by line,
@@ -30,6 +36,9 @@ struct alignas(64) Chunk {
     Buffer output;
     std::vector<LineError> errors;
     uint64_t lines = 0;  // lines that end in this chunk
+    // Whether the line end before `begin` was CRLF: a last line without a
+    // line end gets the one its input uses.
+    bool crlf_before = false;
     enum class State { free, filled, done } state = State::free;
 };
 

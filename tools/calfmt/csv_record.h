@@ -132,6 +132,34 @@ inline void split_record(std::string_view record, char separator, bool quoting, 
     fields.push_back({begin, record.size()});
 }
 
+// Where the quote that is still open at the end of `record` opened, or
+// npos when every quoted field of it closes.
+inline std::size_t open_quote(std::string_view record, char separator) {
+    std::size_t opened = std::string_view::npos;
+    bool in_quotes = false, at_start = true;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (in_quotes) {
+            if (c == '"') {
+                if (i + 1 < record.size() && record[i + 1] == '"') {
+                    ++i;
+                } else {
+                    in_quotes = false;
+                    opened = std::string_view::npos;
+                }
+            }
+        } else if (c == separator) {
+            at_start = true;
+            continue;
+        } else if (at_start && c == '"') {
+            in_quotes = true;
+            opened = i;
+        }
+        at_start = false;
+    }
+    return opened;
+}
+
 // A field's text: a quoted field without its quotes and with each doubled
 // quote as one; any other field as it came (no copy).
 inline std::string_view field_text(std::string_view raw, bool quoting, std::string &scratch) {

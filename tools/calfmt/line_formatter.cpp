@@ -6,6 +6,7 @@
 #include <string>
 
 #include "line_parser.h"
+#include "value_reason.h"
 #include "values.h"
 
 #if defined(__SSE2__)
@@ -183,16 +184,18 @@ const char *LineFormatter::whole_line(const char *p, const char *end, bool heade
     const char *newline = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char *stop = newline != nullptr ? newline : end;
     // What piece() does for a line in one piece, which has no CR held.
-    const bool crlf = stop > p && stop[-1] == '\r';
-    const bool reached = text(p, static_cast<std::size_t>(stop - p) - crlf, true, header, c.output, c.errors, line);
-    end_line(crlf, header, reached, c.output, c.errors, line);
+    const bool cr = stop > p && stop[-1] == '\r';
+    const bool reached = text(p, static_cast<std::size_t>(stop - p) - cr, true, header, c.output, c.errors, line);
+    end_line(cr || (newline == nullptr && crlf_before(c, p)), header, reached, c.output, c.errors, line);
     return newline != nullptr ? newline + 1 : end;
 }
 
 const char *LineFormatter::quick_line(const char *p, const char *end, Chunk &c, uint64_t line) {
     const char *const newline = find_byte(p, end, end, '\n');
-    const bool crlf = newline > p && newline[-1] == '\r';
-    const char *const text_end = newline - crlf;
+    const bool cr = newline > p && newline[-1] == '\r';
+    const char *const text_end = newline - cr;
+    // A last line without a line end gets the one its input uses.
+    const bool crlf = cr || (newline == end && crlf_before(c, p));
     const char *field_end;
     const char *const field = splitter_.field_of(p, text_end, end, field_end);
     // Too few fields: said the long way.
@@ -400,26 +403,57 @@ std::string_view record_text(const char *p, const char *stop, bool &crlf) {
     return text;
 }
 
-constexpr const char *kUnclosed = "a quote opened in this record is not closed by the end of the input";
-
 uint64_t line_feeds(std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); }
+
+std::string lines_text(uint64_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
 
 }  // namespace
 
-std::string_view LineFormatter::take_record(const char *p, const char *end, Chunk &c, uint64_t line,
-                                            const char *&stop, bool &crlf) const {
-    bool unclosed = false;
+bool LineFormatter::crlf_before(const Chunk &c, const char *p) {
+    // p starts a line: p[-1] is the line feed of the line before, when that lies in the chunk.
+    if (p > c.input.data() + c.begin) return p - c.input.data() >= 2 && p[-2] == '\r';
+    return c.crlf_before;
+}
+
+std::string_view LineFormatter::take_record(const char *p, const char *end, Chunk &c, const char *&stop,
+                                            bool &crlf, bool &unclosed) const {
+    unclosed = false;
     stop = record_stop(p, end, &unclosed);
-    // Only the input's last record can end inside quotes: it took the rest of the input.
-    if (unclosed) [[unlikely]]
-        c.errors.push_back({line, kUnclosed, false});
-    return record_text(p, stop, crlf);
+    const std::string_view text = record_text(p, stop, crlf);
+    if (stop == end && (stop == p || stop[-1] != '\n')) crlf = crlf || crlf_before(c, p);
+    return text;
+}
+
+// Only the input's last record can end inside quotes: it took the rest of
+// the input, which is passed through as it came (no line end added). Each
+// of its lines counts as a record whose values were not shown.
+const char *LineFormatter::pass_unclosed(const char *p, const char *end, bool header, Chunk &c, uint64_t &line) const {
+    const std::string_view text(p, static_cast<std::size_t>(end - p));
+    const std::size_t quote = open_quote(text, options_.separator);
+    const uint64_t above = quote == std::string_view::npos ? 0 : line_feeds(text.substr(0, quote));
+    const uint64_t lines = line_feeds(text) + (text.empty() || text.back() != '\n' ? 1 : 0);
+    std::string message = "a quote opened on this line is not closed by the end of the input: ";
+    if (above > 0) {
+        message += "its record (from " + lines_text(above) + " above) and the rest, " + lines_text(lines) +
+                   " in all, are passed through as they came";
+    } else if (lines == 1) {
+        message += "the line is passed through as it came";
+    } else {
+        message += "the " + lines_text(lines) + " from here on are passed through as they came";
+    }
+    const uint64_t records = lines - (header ? 1 : 0);
+    c.errors.push_back({line + above, std::move(message), false, records * columns_.size()});
+    c.output.append(text);
+    line += lines;
+    return end;
 }
 
 const char *LineFormatter::header_record(const char *p, const char *end, Chunk &c, uint64_t &line) {
     const char *stop;
-    bool crlf;
-    const std::string_view text = take_record(p, end, c, line, stop, crlf);
+    bool crlf, unclosed;
+    const std::string_view text = take_record(p, end, c, stop, crlf, unclosed);
+    if (unclosed) [[unlikely]]
+        return pass_unclosed(p, end, true, c, line);
     if (!c.drop_header) {
         c.output.append(text);
         end_line(crlf, true, true, c.output, c.errors, line);
@@ -430,8 +464,10 @@ const char *LineFormatter::header_record(const char *p, const char *end, Chunk &
 
 const char *LineFormatter::record(const char *p, const char *end, Chunk &c, uint64_t &line) {
     const char *stop;
-    bool crlf;
-    const std::string_view text = take_record(p, end, c, line, stop, crlf);
+    bool crlf, unclosed;
+    const std::string_view text = take_record(p, end, c, stop, crlf, unclosed);
+    if (unclosed) [[unlikely]]
+        return pass_unclosed(p, end, false, c, line);
     const char sep = options_.separator;
     split_record(text, sep, quoting_, fields_);
     Buffer &out = c.output;
@@ -493,7 +529,7 @@ void LineFormatter::emit(Buffer &out, std::vector<LineError> &errors, uint64_t l
 void LineFormatter::unreadable(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
                                uint64_t line) const {
     errors.push_back(
-        {line, quoted(text, too_long) + ": " + (too_long ? "too long for a value" : expected_value(options_.input))});
+        {line, quoted(text, too_long) + ": " + (too_long ? "too long for a value" : unreadable_reason(text, options_.input))});
     const std::size_t width = static_cast<std::size_t>(std::clamp(renderer_.width(), 0, kMaxWidth));
     std::memset(out.reserve(width), '*', width);
     out.commit(width);

@@ -69,11 +69,17 @@ private:
     // check, then the line end as it came.
     [[gnu::always_inline]] inline void end_line(bool crlf, bool header, bool reached, Buffer &out,
                                                 std::vector<LineError> &errors, uint64_t line);
+    // Whether the line end before the line at p was CRLF.
+    static bool crlf_before(const Chunk &c, const char *p);
+    // The record at p: where it stops, its bytes without the line end,
+    // whether that was CRLF (for a last record without one: whether the
+    // input's line ends are) and whether a quote in it is left open.
+    std::string_view take_record(const char *p, const char *end, Chunk &c, const char *&stop, bool &crlf,
+                                 bool &unclosed) const;
+    // A record a quote left open, from p to the end of the input: as it
+    // came, with a message. Returns end.
+    const char *pass_unclosed(const char *p, const char *end, bool header, Chunk &c, uint64_t &line) const;
     // The header record at p: as it came, then what appending adds to it.
-    // The record at p: where it stops, its bytes without the line end and
-    // whether that was CRLF; a quote left open is said as the record's error.
-    std::string_view take_record(const char *p, const char *end, Chunk &c, uint64_t line, const char *&stop,
-                                 bool &crlf) const;
     const char *header_record(const char *p, const char *end, Chunk &c, uint64_t &line);
     // One record at p split whole; returns where the next begins.
     const char *record(const char *p, const char *end, Chunk &c, uint64_t &line);

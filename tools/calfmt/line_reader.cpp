@@ -20,11 +20,10 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 
 }  // namespace
 
-LineReader::LineReader(int fd, const Renderer &renderer, const BatchOptions &options, bool drop_header,
-                       std::size_t block)
+LineReader::LineReader(int fd, const Renderer &renderer, const BatchOptions &options, std::size_t block)
     : fd_(fd), block_(std::max<std::size_t>(block != 0 ? block : options.block, 1)), quoting_(options.quoting && options.separator != 0),
       streams_(streams_long_lines(options)), long_lines_(renderer, options), scanner_(options.separator),
-      header_pending_(options.header), drop_header_(drop_header) {}
+      fields_asked_(std::max<uint64_t>(1, options.columns.size())), header_pending_(options.header) {}
 
 void LineReader::prime() {
     primed_ok_ = fill_next(primed_);
@@ -47,6 +46,13 @@ std::optional<std::string_view> LineReader::header() const {
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     return text;
+}
+
+void LineReader::drop_header() {
+    if (has_primed_ && primed_.first_is_header) {
+        primed_.first_is_header = false;
+        primed_.drop_header = true;
+    }
 }
 
 bool LineReader::fill(Chunk &c) {
@@ -83,8 +89,17 @@ bool LineReader::fill_next(Chunk &c) {
         const char *newline = static_cast<const char *>(std::memchr(data, '\n', size));
         const bool ends = newline != nullptr || eof_;
         const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - data) : size;
-        long_lines_.piece(data, length, ends, long_header_, long_dropped_ ? dropped_ : c.output, c.errors, 0);
-        dropped_.clear();
+        // A CR that ends the input (in this piece or held from the last) is its line end already.
+        const bool cr_last = length > 0 ? data[length - 1] == '\r' : long_cr_;
+        if (newline == nullptr && ends && crlf_seen_ && !cr_last) {
+            // The input's last line, without a line end: it gets the input's CRLF.
+            long_lines_.piece(data, length, false, long_header_, c.output, c.errors, 0);
+            long_lines_.piece("\r", 1, true, long_header_, c.output, c.errors, 0);
+        } else {
+            long_lines_.piece(data, length, ends, long_header_, c.output, c.errors, 0);
+        }
+        if (newline != nullptr) crlf_seen_ = length > 0 ? data[length - 1] == '\r' : long_cr_;
+        long_cr_ = length > 0 && data[length - 1] == '\r';
         if (ends) {
             c.lines = 1;
             in_long_line_ = false;
@@ -92,6 +107,7 @@ bool LineReader::fill_next(Chunk &c) {
         pos = newline != nullptr ? length + 1 : size;
     }
     c.begin = c.end = pos;
+    c.crlf_before = crlf_seen_;  // the line end before the chunk's first record
     if (pos < size) {
         scanner_.reset();
         for (std::size_t scanned = pos;;) {
@@ -106,19 +122,21 @@ bool LineReader::fill_next(Chunk &c) {
                 // A block without a line end: the start of a line longer than a block.
                 in_long_line_ = true;
                 long_header_ = header_pending_;
-                long_dropped_ = header_pending_ && drop_header_;
                 header_pending_ = false;
-                long_lines_.piece(data, size, false, long_header_, long_dropped_ ? dropped_ : c.output, c.errors, 0);
-                dropped_.clear();
+                long_lines_.piece(data, size, false, long_header_, c.output, c.errors, 0);
+                long_cr_ = data[size - 1] == '\r';
                 c.begin = c.end = size;
             } else if (size >= kMaxRecord) {
                 // Not gathered any further: the record goes through as it came.
+                // Its values count among those not shown (none for a header).
                 c.errors.push_back({0, "a record longer than " + std::to_string(kMaxRecord >> 20) +
-                                           " MiB is passed through as it came", false});
+                                           " MiB is passed through as it came", false,
+                                    header_pending_ ? 0 : fields_asked_});
                 header_pending_ = false;
                 passing_ = true;
                 c.output.append(data, size);
                 c.lines = static_cast<uint64_t>(std::count(data, data + size, '\n'));
+                passed_lines_ = c.lines;
                 c.begin = c.end = size;
             } else {
                 // The record goes on: gather another block behind it.
@@ -132,8 +150,9 @@ bool LineReader::fill_next(Chunk &c) {
         }
     }
     c.first_quote = first_quote_ < c.end ? std::max(first_quote_, c.begin) : c.end;
+    if (c.end > c.begin && data[c.end - 1] == '\n') crlf_seen_ = c.end >= 2 && data[c.end - 2] == '\r';
     if (header_pending_ && c.begin < c.end) {
-        (drop_header_ ? c.drop_header : c.first_is_header) = true;
+        c.first_is_header = true;
         header_pending_ = false;
     }
     return true;
@@ -179,10 +198,23 @@ bool LineReader::pass_through(Chunk &c, std::size_t &pos) {
     pos = stop != nullptr ? static_cast<std::size_t>(stop - data) : size;
     c.output.append(data, pos);
     c.lines = static_cast<uint64_t>(std::count(data, data + pos, '\n'));
-    if (stop == nullptr && eof_) {
-        c.output.push('\n');  // the last line ends, as every other last line does
+    passed_lines_ += c.lines;
+    if (stop == nullptr && eof_ && quoting_ && scanner_.state() == CsvScanner::State::quoted) {
+        // A quote left open to the end: the rest is the record's, as it
+        // came, no line end added; every line of it beyond the first counts
+        // as a record not shown.
+        const uint64_t lines = passed_lines_ + (pos == 0 || data[pos - 1] != '\n' ? 1 : 0);
+        c.errors.push_back({0,
+                            "a quote in the record from this line is not closed by the end of the input: its " +
+                                std::to_string(lines) + " lines are passed through as they came",
+                            false, (lines - 1) * fields_asked_, passed_lines_ - c.lines});
+    } else if (stop == nullptr && eof_) {
+        // The last line ends, as every other last line does, in the input's style.
+        if (crlf_seen_ && (pos == 0 || data[pos - 1] != '\r')) c.output.push('\r');
+        c.output.push('\n');
         ++c.lines;
     }
+    if (stop != nullptr) crlf_seen_ = pos >= 2 && data[pos - 2] == '\r';
     if (stop != nullptr || eof_) {
         passing_ = false;
         scanner_.reset();

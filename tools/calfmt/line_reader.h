@@ -24,11 +24,8 @@ namespace calfmt::cli {
 
 class LineReader {
 public:
-    // `drop_header`: the first record is a header that is not written (an
-    // input after the first when headers are on). `block`: bytes read a
-    // chunk, when not options.block.
-    LineReader(int fd, const Renderer &renderer, const BatchOptions &options, bool drop_header = false,
-               std::size_t block = 0);
+    // `block`: bytes read a chunk, when not options.block.
+    LineReader(int fd, const Renderer &renderer, const BatchOptions &options, std::size_t block = 0);
 
     // Reads the first block ahead, so bom() and header() can be asked
     // before the workers start; fill() then hands it out first.
@@ -38,6 +35,11 @@ public:
     // The header record without its line end, when headers are on and the
     // input has one that prime() read whole.
     std::optional<std::string_view> header() const;
+    // After prime(): whether the input holds nothing (a byte-order mark at most).
+    bool empty() const { return has_primed_ && !primed_ok_; }
+    // After prime(): the header that header() gave is not written (it is
+    // the one written before).
+    void drop_header();
 
     // Fills `c` with the next block's whole records (and the output of a long
     // line that ends or goes on in it). False at the end of the input.
@@ -72,11 +74,12 @@ private:
     bool bom_ = false;
     bool in_long_line_ = false;
     bool long_header_ = false;
-    bool long_dropped_ = false;  // the long line is a header not written
-    Buffer dropped_;
     bool passing_ = false;  // within a record longer than kMaxRecord
+    uint64_t passed_lines_ = 0;  // line feeds of that record passed on so far
+    const uint64_t fields_asked_;  // values a record holds
+    bool crlf_seen_ = false;  // the last line end so far was CRLF
+    bool long_cr_ = false;    // the long line's last piece so far ended in a CR
     bool header_pending_;
-    bool drop_header_;
     std::atomic<uint64_t> bytes_read_{0};
     std::string error_;
 };

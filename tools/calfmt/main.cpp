@@ -22,6 +22,7 @@
 #include "parse_mode.h"
 #include "renderer.h"
 #include "tables.h"
+#include "value_reason.h"
 #include "values.h"
 
 namespace calfmt::cli {
@@ -130,7 +131,9 @@ int render_values(const Options &o, const Renderer &renderer, const FormatInfo &
         const std::string which = "value " + std::to_string(i + 1) + ": \"" + text + "\": ";
         double value;
         if (!parse_value(text, kind, format.unit, value)) {
-            report.add(which + expected_value(kind));
+            // A misspelt file name reads as a value too: say it is no file either.
+            const bool no_file = looks_like_file_name(text) && ::access(text.c_str(), F_OK) != 0;
+            report.add(which + unreadable_reason(text, kind) + (no_file ? "; no such file either" : ""));
             out.append(std::string(static_cast<std::size_t>(renderer.width()), '*'));
         } else if (const calfmt_status s = renderer.render(value, out); s != ST_OK) {
             report.add(which + outcome_text(s, renderer.width()));
@@ -150,7 +153,7 @@ int show_table(const Options &o, View view, const std::vector<const FormatInfo *
     double value;
     if (!parse_value(text, kind, formats[0]->unit, value)) {
         // A table of the same refusal in every row says nothing more.
-        report.add("\"" + text + "\": " + expected_value(kind));
+        report.add("\"" + text + "\": " + unreadable_reason(text, kind));
         report.finish();
         return 1;
     }
@@ -163,10 +166,10 @@ int show_table(const Options &o, View view, const std::vector<const FormatInfo *
     return written && shortfalls.empty() ? 0 : 1;
 }
 
-int show_list(const Options &o, View view) {
+int show_list(const Options &o, View view, const std::vector<const FormatInfo *> &formats) {
     Shortfalls shortfalls;
-    const bool written = emit(list_text(view, o.json, shortfalls));
-    if (!shortfalls.empty()) std::fprintf(stderr, "calfmt: %s\n", shortfalls.text(std::size(host::kFormats)).c_str());
+    const bool written = emit(list_text(view, o.json, formats, shortfalls));
+    if (!shortfalls.empty()) std::fprintf(stderr, "calfmt: %s\n", shortfalls.text(formats.size()).c_str());
     return written && shortfalls.empty() ? 0 : 1;
 }
 
@@ -188,16 +191,22 @@ BatchOptions batch_options_for(const Options &o, const FormatInfo &format, Input
 }
 
 // The end of every run: a failed write makes it fail, and -o's file is
-// replaced only by a complete output.
+// replaced only by a complete output, and when it is also an input, only by
+// that of a run that succeeded.
 int finish(int status, std::optional<OutputFile> &output, const Options &o) {
     if (std::fflush(stdout) != 0 && output_error() == 0) {
         std::fprintf(stderr, "calfmt: cannot write the output: %s\n", std::strerror(errno));
         status = 1;
     }
     if (output_error() != 0) {
-        if (output) std::fprintf(stderr, "calfmt: %s is left as it was\n", o.output->c_str());
+        if (output) std::fprintf(stderr, "calfmt: %s left as it was: the output could not be written\n", o.output->c_str());
         output.reset();
         return 1;
+    }
+    if (output && status != 0 && output->is_input()) {
+        std::fprintf(stderr, "calfmt: %s left as it was: %s\n", o.output->c_str(), failure_reason().c_str());
+        output.reset();
+        return status;
     }
     if (output) {
         std::string message;
@@ -233,8 +242,8 @@ int run(const Options &o) {
     std::optional<OutputFile> output;
     if (o.parse) {
         const FormatInfo &format = format_named(o.format);
-        const auto open_output = [&] {
-            if (o.output) output.emplace(*o.output);
+        const auto open_output = [&](const std::vector<std::string> &inputs) {
+            if (o.output) output.emplace(*o.output, inputs);
         };
         return finish(run_parse(o, *formatter, format, batch_options_for(o, format, InputKind::automatic), open_output),
                       output, o);
@@ -242,13 +251,13 @@ int run(const Options &o) {
 
     if (o.list || o.all || o.widths) {
         std::vector<const FormatInfo *> formats;
-        if (o.all) {
+        if (o.all || (o.list && o.format.empty())) {
             for (const FormatInfo &format : host::kFormats) formats.push_back(&format);
-        } else if (!o.list) {
+        } else {
             formats = format_list(o.format);
         }
-        if (o.output) output.emplace(*o.output);
-        if (o.list) return finish(show_list(o, view), output, o);
+        if (o.output) output.emplace(*o.output, std::vector<std::string>{});
+        if (o.list) return finish(show_list(o, view, formats), output, o);
         // A number is a day value in every format of a table of several.
         const InputKind table_kind = formats.size() > 1 && kind == InputKind::automatic ? InputKind::day_numbers : kind;
         return finish(show_table(o, view, formats, table_kind), output, o);
@@ -264,16 +273,16 @@ int run(const Options &o) {
         std::fprintf(stderr, "calfmt: %s: %s\n", std::string(format.name).c_str(), why.c_str());
         return 1;
     }
-    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->utf8());
+    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->utf8(), &format);
     renderer.set_trim(o.trim);
     const bool batch = batch_options(o);
     if (classify_operands(o.operands, batch, kind, format.unit) == Operands::values) {
-        if (o.output) output.emplace(*o.output);
+        if (o.output) output.emplace(*o.output, std::vector<std::string>{});
         return finish(render_values(o, renderer, format, kind), output, o);
     }
     const BatchOptions options = batch_options_for(o, format, kind);
     const std::vector<std::string> inputs = o.operands.empty() ? std::vector<std::string>{"-"} : o.operands;
-    if (o.output) output.emplace(*o.output);
+    if (o.output) output.emplace(*o.output, inputs);
     return finish(run_batch(inputs, 1, renderer, options), output, o);
 }
 

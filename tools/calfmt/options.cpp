@@ -39,7 +39,11 @@ Options parse_options(int argc, char **argv) {
         "Render calendar values as fixed-width text through the calfmt modules, as a host kernel does.\n"
         "Values: ISO dates (2024-03-07), ISO date-times (2024-03-07T12:30:00) or numbers (days since\n"
         "1 January 1960; seconds for DTWKDATX and DTDATE); \".\" or nothing is a missing value.\n"
-        "Dates from 1582-01-01 to 20000-12-26 can be shown; others give asterisks and an error.\n"
+        "The calendar runs from 1582-01-01 to 20000-12-26; a value outside it (an infinity too) gives\n"
+        "asterisks and an error. Years past 9999 show whole only in the dates in words (33, 34, 36, 37,\n"
+        "DTWKDATX) where their field has room, the Roman year-quarters (58-63), and from one character\n"
+        "wider than the default the year (38) and the other year-month and year-quarter forms (39-41,\n"
+        "49-52, 54-57, 64); elsewhere they give asterisks or a cut year, and an error.\n"
         "Operands are files whose lines are formatted (batch mode; - is standard input) when a batch\n"
         "option is given, or when every one is - or an existing file; otherwise they are values.\n"
         "Without operands, standard input is read.\n"
@@ -57,7 +61,7 @@ Options parse_options(int argc, char **argv) {
     app.add_option("--input", o.input, "How to read values: auto, days, seconds or iso")
         ->check(CLI::IsMember({"auto", "days", "seconds", "iso"}))
         ->option_text("KIND");
-    app.add_flag("--list", o.list, "List every format: slot, name, bounds, default width, example");
+    app.add_flag("--list", o.list, "List every format (or those -f names): slot, name, bounds, default width, example");
     app.add_flag("--json", o.json, "With --list: the same as JSON");
     app.add_flag("--all", o.all, "Show VALUE in every format at its default width");
     app.add_flag("--widths", o.widths, "Show the format(s) at every width from minimum to maximum");
@@ -68,10 +72,10 @@ Options parse_options(int argc, char **argv) {
                    "Batch: the field(s) that hold values: numbers from 1 or names from the header line, comma-separated (default 1)")
         ->option_text("LIST");
     app.add_flag("--append", o.append, "Batch: add each rendering as a new last field instead of replacing");
-    app.add_flag("--header", o.header, "Batch: pass the first line through (naming the new fields with --append)");
+    app.add_flag("--header", o.header, "Batch: pass the first line through (naming the new fields with --append); with several files a header is written unless it is the one written last");
     app.add_option("-j,--jobs", o.jobs, "Batch: threads, 1 to 1024 (default: all cores for a large regular file)")
         ->option_text("N");
-    app.add_option("-o,--output", o.output, "Write to FILE, whole or not at all (a temporary file renamed at the end); FILE may also be an input")
+    app.add_option("-o,--output", o.output, "Write to FILE, whole or not at all (a temporary file renamed at the end); FILE may also be an input, then replaced only when the run succeeds")
         ->option_text("FILE");
     app.add_flag("--trim", o.trim, "No blanks around a rendered field");
     app.add_option("--missing", o.missing, "What a missing value becomes (default \".\" at the field's right end; may be empty)")
@@ -84,7 +88,7 @@ Options parse_options(int argc, char **argv) {
     app.add_flag("--parse", o.parse,
                  "Read texts in FORMAT (at -w WIDTH, else each text's own length) back to ISO dates; a text naming a "
                  "month, quarter or year gives its first day");
-    app.add_option("--pivot", o.pivot, "--parse: two-digit years are read as YEAR..YEAR+99 (default 1950)")
+    app.add_option("--pivot", o.pivot, "--parse: two-digit years are read as YEAR..YEAR+99, YEAR from 1582 to 19901 (default 1950)")
         ->option_text("YEAR");
     app.add_flag("--lenient", o.lenient, "--parse: blanks around a text and a few widths are tried in turn");
     app.add_flag("--kind", o.kind,

@@ -26,8 +26,10 @@ bool OrderedWriter::write(const Chunk &c, uint64_t bytes_read) {
         for (const LineError &e : c.errors) {
             if (!e.about_value) {
                 // Said whatever the count, and not counted: the input itself is at fault.
-                std::fprintf(stderr, "calfmt: %s%llu: %s\n", where_.c_str(),
-                             static_cast<unsigned long long>(lines_ + e.line + 1), e.message.c_str());
+                const std::string message = where_ + std::to_string(lines_ + e.line + 1 - e.lines_back) + ": " + e.message;
+                std::fprintf(stderr, "calfmt: %s\n", message.c_str());
+                note_failure(message);
+                report_.count_said(e.unshown);
                 input_faults_ = true;
             } else if (report_.listing()) {
                 report_.add(where_ + std::to_string(lines_ + e.line + 1) + ": " + e.message);

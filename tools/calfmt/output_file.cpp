@@ -57,6 +57,10 @@ std::runtime_error failure(const std::string &what, const std::string &path) {
     return std::runtime_error("cannot write " + path + ": " + what + std::strerror(errno));
 }
 
+std::runtime_error refusal(const std::string &path, const std::string &why) {
+    return std::runtime_error("cannot write " + path + ": " + why);
+}
+
 // The permissions a file created by open(2) with 0666 would get.
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
@@ -64,11 +68,36 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
+// Whether any of `inputs` is the file `st` describes.
+bool among(const struct stat &st, const std::vector<std::string> &inputs) {
+    for (const std::string &name : inputs) {
+        struct stat in {};
+        const int got = name == "-" ? ::fstat(0, &in) : ::stat(name.c_str(), &in);
+        if (got == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(const std::string &path) : path_(path) {
+OutputFile::OutputFile(const std::string &path, const std::vector<std::string> &inputs) : path_(path) {
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
+    bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Through a symbolic link the file it names is replaced, and the link
+        // kept; a link to nothing, or a loop, names no file to replace.
+        if (::stat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) throw refusal(path, "it is a symbolic link to a file that does not exist");
+            if (errno == ELOOP) throw refusal(path, "it is a loop of symbolic links");
+            throw failure("", path);
+        }
+        char *resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr) throw failure("", path);
+        path_ = resolved;
+        std::free(resolved);
+    } else if (!exists && errno != ENOENT) {
+        throw failure("", path);
+    }
     if (exists && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
         throw failure("", path);
@@ -76,20 +105,38 @@ OutputFile::OutputFile(const std::string &path) : path_(path) {
     if (exists && !S_ISREG(st.st_mode)) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd_ < 0) throw failure("", path);
-    } else {
-        // Through a symbolic link the file it names is replaced, and the link kept.
-        std::error_code error;
-        if (exists && fs::is_symlink(path, error)) path_ = fs::canonical(path, error).string();
-        if (path_.empty()) path_ = path;
-        const fs::path target(path_);
-        const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-        fd_ = ::mkstemp(temp.data());
-        if (fd_ < 0) throw failure("a temporary file in " + dir.string() + " cannot be made: ", path);
-        temp_ = temp;
-        arm(temp_);
-        if (::fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode()) != 0) throw failure("", path);
+        if (::dup2(fd_, 1) < 0) throw failure("", path);
+        return;
     }
+    if (exists) {
+        // What the user may not write is not replaced either, as sort -o
+        // refuses it: the rename alone would only ask the directory.
+        if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) throw failure("", path);
+        // A new file in its place would part it from its other names, which
+        // would keep the old text.
+        if (st.st_nlink > 1)
+            throw refusal(path, "it has " + std::to_string(st.st_nlink) +
+                                    " hard links, and a new file in its place would leave the others with the old "
+                                    "text (write elsewhere and copy it over)");
+        is_input_ = among(st, inputs);
+    }
+    const fs::path target(path_);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A short name, so that a FILE of any name's length has one beside it.
+    std::string temp = (dir / ".calfmt-XXXXXX").string();
+    fd_ = ::mkstemp(temp.data());
+    if (fd_ < 0) throw failure("a temporary file in " + dir.string() + " cannot be made: ", path);
+    temp_ = temp;
+    arm(temp_);
+    if (exists) {
+        // The owner and group first: a change of owner clears the set-id bits the mode then sets.
+        struct stat made {};
+        if (::fstat(fd_, &made) != 0) throw failure("", path);
+        if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) && ::fchown(fd_, st.st_uid, st.st_gid) != 0)
+            throw refusal(path, "its owner and group (" + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) +
+                                    ") cannot be given to the file that would replace it: " + std::strerror(errno));
+    }
+    if (::fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode()) != 0) throw failure("", path);
     if (::dup2(fd_, 1) < 0) throw failure("", path);
 }
 

@@ -16,6 +16,8 @@
 namespace calfmt::cli {
 namespace {
 
+constexpr int kFirstPivot = 1582, kLastPivot = 20000 - 99;
+
 std::string bounds_text(const FormatInfo &format) {
     return std::to_string(format.min_width) + ".." + std::to_string(format.max_width) + " for " +
            std::string(format.name);
@@ -71,14 +73,17 @@ void check_parse_usage(const Options &o) {
     if (o.list || o.all || o.widths) usage_error("--parse reads texts of one format: not with --list, --all or --widths");
     if (o.input != "auto") usage_error("--input is for rendering: --parse reads texts in the format given by -f");
     if (o.no_validate) usage_error("--parse reads texts at the format's own widths only: not with --no-validate");
-    if (o.pivot && (*o.pivot < 1 || *o.pivot > 20000))
-        usage_error("--pivot takes a year from 1 to 20000, not " + std::to_string(*o.pivot));
+    // The hundred years from the pivot lie within the calendar's 1582..20000.
+    if (o.pivot && (*o.pivot < kFirstPivot || *o.pivot > kLastPivot))
+        usage_error("--pivot takes a year from " + std::to_string(kFirstPivot) + " to " + std::to_string(kLastPivot) +
+                    " (two-digit years then read as YEAR..YEAR+99, within 1582..20000), not " +
+                    std::to_string(*o.pivot));
     if (o.to_width && (o.to.empty() || o.to == "iso" || o.to == "days" || o.to == "seconds"))
         usage_error("--to-width goes with --to FORMAT");
 }
 
 int run_parse(const Options &o, Formatter &formatter, const FormatInfo &format, BatchOptions batch,
-              const std::function<void()> &open_output) {
+              const std::function<void(const std::vector<std::string> &)> &open_output) {
     if (o.width && (*o.width < format.min_width || *o.width > format.max_width))
         usage_error("width " + std::to_string(*o.width) + " is outside " + bounds_text(format));
     ParsedOutput output;
@@ -114,13 +119,13 @@ int run_parse(const Options &o, Formatter &formatter, const FormatInfo &format, 
 
     const auto reads = [&](const std::string &text) { return lines.reads(text); };
     if (classify_operands(o.operands, batch_options(o), reads) == Operands::values) {
-        open_output();
+        open_output({});
         return parse_values(o, lines);
     }
     batch.parser = &lines;
     batch.header_name = header_name(output, again);
     const std::vector<std::string> inputs = o.operands.empty() ? std::vector<std::string>{"-"} : o.operands;
-    open_output();
+    open_output(inputs);
     return run_batch(inputs, 1, renderer, batch);
 }
 

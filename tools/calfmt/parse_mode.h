@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "batch.h"
 #include "formats.h"
@@ -18,9 +20,10 @@ void check_parse_usage(const Options &o);
 
 // Reads the operands (values) or the inputs (files, standard input) and
 // writes what each text gives. `batch` holds the batch options as rendering
-// has them; `open_output` opens -o's file once the usage is known good.
+// has them; `open_output` opens -o's file once the usage is known good,
+// given the files read (none when the operands are texts).
 // Returns the exit status: 1 when any text gave no day.
 int run_parse(const Options &o, Formatter &formatter, const FormatInfo &format, BatchOptions batch,
-              const std::function<void()> &open_output);
+              const std::function<void(const std::vector<std::string> &)> &open_output);
 
 }  // namespace calfmt::cli

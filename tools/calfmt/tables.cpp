@@ -51,7 +51,7 @@ Field render_at(View view, const FormatInfo &format, const std::string &value_te
         f.text = "cannot read \"" + value_text + "\"";
         return f;
     }
-    const Renderer renderer(routine, width, 0, true, view.formatter.utf8());
+    const Renderer renderer(routine, width, 0, true, view.formatter.utf8(), &format);
     f.status = renderer.render(value, f.text);
     f.shown = true;
     return f;
@@ -102,13 +102,14 @@ std::string Shortfalls::text(std::size_t formats) const {
     return out;
 }
 
-std::string list_text(View view, bool json, Shortfalls &shortfalls) {
+std::string list_text(View view, bool json, const std::vector<const FormatInfo *> &formats, Shortfalls &shortfalls) {
     std::string out;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     if (!json)
         appendf(out, "%4s  %-30s %-7s %-8s %7s  %s\n", "slot", "format", "width", "decimals", "default",
                 "example (2024-03-07 12:30)");
-    for (const FormatInfo &format : host::kFormats) {
+    for (const FormatInfo *listed : formats) {
+        const FormatInfo &format = *listed;
         const int32_t width = view.formatter.default_width(format);
         const Field f = render_at(view, format, kExample, InputKind::day_numbers, width);
         if (!f.shown) shortfalls.add(f.text, format.name);

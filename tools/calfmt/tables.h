@@ -32,10 +32,10 @@ private:
     std::vector<std::pair<std::string, std::vector<std::string>>> reasons_;
 };
 
-// Every format: slot, routine name, width and decimals bounds, default width
+// Each of `formats` (every format, or those -f names): slot, routine name, width and decimals bounds, default width
 // and an example (7 March 2024, 12:30 for the timestamp formats). A format
 // whose routine cannot be had is a shortfall; an example's status is not.
-std::string list_text(View view, bool json, Shortfalls &shortfalls);
+std::string list_text(View view, bool json, const std::vector<const FormatInfo *> &formats, Shortfalls &shortfalls);
 
 // `text` in every format at its default width, as an aligned table; a field
 // not shown in full there is a shortfall.
