@@ -1,11 +1,11 @@
-#include "routines.h"
+#include "basic/routines.h"
 
-#include "decimal.h"
-#include "host_services.h"
-#include "numbers.h"
-#include "period_text.h"
-#include "primitives.h"
-#include "request.h"
+#include "core/decimal.h"
+#include "frame/host_services.h"
+#include "frame/numbers.h"
+#include "basic/period_text.h"
+#include "frame/primitives.h"
+#include "frame/request.h"
 
 namespace calfmt {
 namespace {

@@ -1,10 +1,10 @@
-#include "date_part_texts.h"
+#include "basic/date_part_texts.h"
 
 #include <cstring>
 
-#include "bytes.h"
-#include "decimal.h"
-#include "numbers.h"
+#include "core/bytes.h"
+#include "core/decimal.h"
+#include "frame/numbers.h"
 
 namespace calfmt {
 namespace {

@@ -2,8 +2,8 @@
 // the host's locale table for its text dates.
 #pragma once
 
-#include "host_services.h"
-#include "text_date.h"
+#include "frame/host_services.h"
+#include "layouts/text_date.h"
 
 namespace calfmt {
 

@@ -1,14 +1,14 @@
-#include "routines.h"
+#include "basic/routines.h"
 
 #include <array>
 #include <cmath>
 #include <iterator>
 
-#include "decimal.h"
-#include "era_table.h"
-#include "host_services.h"
-#include "numbers.h"
-#include "request.h"
+#include "core/decimal.h"
+#include "core/era_table.h"
+#include "frame/host_services.h"
+#include "frame/numbers.h"
+#include "frame/request.h"
 
 namespace calfmt {
 namespace {

@@ -1,6 +1,6 @@
 // calbasic's identity and static records.
-#include "image_info.h"
-#include "routine_table.h"
+#include "frame/image_info.h"
+#include "basic/routine_table.h"
 
 namespace calfmt {
 namespace {

@@ -1,15 +1,15 @@
-#include "routines.h"
+#include "basic/routines.h"
 
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
-#include "decimal.h"
-#include "host_services.h"
-#include "numbers.h"
-#include "period_text.h"
-#include "request.h"
-#include "roman_quarters.h"
+#include "core/decimal.h"
+#include "frame/host_services.h"
+#include "frame/numbers.h"
+#include "basic/period_text.h"
+#include "frame/request.h"
+#include "basic/roman_quarters.h"
 
 namespace calfmt {
 namespace {

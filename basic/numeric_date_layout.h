@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "bytes.h"
-#include "decimal.h"
-#include "numbers.h"
+#include "core/bytes.h"
+#include "core/decimal.h"
+#include "frame/numbers.h"
 
 namespace calfmt {
 

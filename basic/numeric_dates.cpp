@@ -1,8 +1,8 @@
-#include "routines.h"
+#include "basic/routines.h"
 
-#include "numeric_date_layout.h"
-#include "request.h"
-#include "split_date.h"
+#include "basic/numeric_date_layout.h"
+#include "frame/request.h"
+#include "layouts/split_date.h"
 
 namespace calfmt {
 namespace {

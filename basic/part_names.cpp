@@ -1,14 +1,14 @@
-#include "routines.h"
+#include "basic/routines.h"
 
 #include <cstring>
 
-#include "bytes.h"
-#include "decimal.h"
-#include "host_services.h"
-#include "numbers.h"
-#include "primitives.h"
-#include "request.h"
-#include "roman_quarters.h"
+#include "core/bytes.h"
+#include "core/decimal.h"
+#include "frame/host_services.h"
+#include "frame/numbers.h"
+#include "frame/primitives.h"
+#include "frame/request.h"
+#include "basic/roman_quarters.h"
 
 namespace calfmt {
 namespace {

@@ -2,11 +2,11 @@
 // allocator on every call, slots 1 to 64 filled, word 0 left as allocated.
 #include <calfmt/calfmt.h>
 
-#include "routine_table.h"
+#include "basic/routine_table.h"
 
-#include "host_services.h"
-#include "month_abbrev.h"
-#include "routines.h"
+#include "frame/host_services.h"
+#include "layouts/month_abbrev.h"
+#include "basic/routines.h"
 
 namespace calfmt {
 namespace {

@@ -1,9 +1,9 @@
 // calbasic's text dates: the weekday date and the word date, each also with
 // the day first, as text_date.h describes them, with the month name, day
 // and year texts built from the host's locale table.
-#include "date_part_texts.h"
-#include "routines.h"
-#include "text_date.h"
+#include "basic/date_part_texts.h"
+#include "basic/routines.h"
+#include "layouts/text_date.h"
 
 namespace calfmt {
 

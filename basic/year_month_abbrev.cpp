@@ -2,14 +2,14 @@
 // and a date check of its own.
 #include <cstdint>
 
-#include "decimal.h"
-#include "host_services.h"
-#include "month_abbrev.h"
-#include "routines.h"
-#include "numbers.h"
-#include "period_text.h"
-#include "request.h"
-#include "split_date.h"
+#include "core/decimal.h"
+#include "frame/host_services.h"
+#include "layouts/month_abbrev.h"
+#include "basic/routines.h"
+#include "frame/numbers.h"
+#include "basic/period_text.h"
+#include "frame/request.h"
+#include "layouts/split_date.h"
 
 namespace calfmt {
 namespace {

@@ -1,5 +1,5 @@
 // Cost per value of every format routine, called through its routine pointer
-// as a host calls it, with the reference host's services; next to it, in the
+// as a host calls it, with the production host's services; next to it, in the
 // same run, the routine's floor and the peers.
 //
 //   module/<module>/<slot or format>/w<width>  the routine at that width
@@ -11,7 +11,7 @@
 //   column/<module>/<slot or format>/w<width>  libcalfmt's column API (column_api.h)
 //
 // Every calbasic slot and both timestamp formats are measured at their default
-// and maximum widths (host/format_catalog.h). A module that does not load or
+// and maximum widths (core/format_catalog.h). A module that does not load or
 // hands over no routine, or a routine that answers out-of-range for a date in
 // range, stops the run with an error before anything is measured. The
 // floor's host calls are the ones the kernel records for one call of the
@@ -30,13 +30,13 @@
 #include <string_view>
 #include <vector>
 
-#include "column_api.h"
-#include "format_catalog.h"
-#include "host_kernel.h"
-#include "module_path.h"
-#include "host_services.h"  // the frame's host calls, compiled in: the floor calls the host as a module does
-#include "loader.h"
-#include "peers.h"
+#include "bench/column_api.h"
+#include "core/format_catalog.h"
+#include "testing/host_kernel.h"
+#include "testing/module_path.h"
+#include "frame/host_services.h"  // the frame's host calls, compiled in: the floor calls the host as a module does
+#include "host/loader.h"
+#include "bench/peers.h"
 
 namespace calfmt::bench {
 namespace {

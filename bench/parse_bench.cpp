@@ -27,17 +27,17 @@
 #include <string>
 #include <vector>
 
-#include "field.h"
-#include "formatter.h"
-#include "parse.h"
-#include "parsing.h"
+#include "lib/field.h"
+#include "lib/formatter.h"
+#include "parse/parser.h"
+#include "lib/parsing.h"
 
 namespace calfmt::bench {
 namespace {
 
-using cli::FieldWriter;
-using cli::FormatInfo;
-using cli::Formatter;
+using lib::FieldWriter;
+using lib::FormatInfo;
+using lib::Formatter;
 
 constexpr std::size_t kValues = 4096;  // a power of two: the loops index with a mask
 constexpr double kSecondsPerDay = 86400;
@@ -81,7 +81,7 @@ Subject prepare(Formatter &formatter, const FormatInfo &format, int32_t width) {
     const calfmt_routine routine = formatter.routine(format, why);
     parse::Settings settings;
     settings.width = width;
-    Subject s{&format, width, FieldWriter(routine, width, false), cli::make_parser(formatter, format, settings), {}, {}};
+    Subject s{&format, width, FieldWriter(routine, width, nullptr), lib::make_parser(formatter, format, settings), {}, {}};
     std::vector<char> field(static_cast<std::size_t>(width));
     int unread = 0;
     for (double day : days()) {
@@ -99,7 +99,7 @@ Subject prepare(Formatter &formatter, const FormatInfo &format, int32_t width) {
 }
 
 void run_render(benchmark::State &state, const Subject &s) {
-    char field[cli::kMaxWidth];
+    char field[lib::kMaxWidth];
     const std::vector<double> &values = days();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -200,7 +200,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    calfmt::cli::FormatterSettings settings;  // the modules as calfmt finds them ($CALFMT_MODULES, the build tree)
+    calfmt::lib::FormatterSettings settings;  // the modules as calfmt finds them ($CALFMT_MODULES, the build tree)
     static Formatter formatter(settings);
     formatter.prepare_all();
     calfmt_formatter *api = nullptr;

@@ -1,4 +1,4 @@
-#include "peers.h"
+#include "bench/peers.h"
 
 #include <date/date.h>
 #include <fmt/chrono.h>

@@ -131,7 +131,37 @@ def markdown(m, context):
             verdict = "-" if ratio is None else ("met" if ratio <= COLUMN_TARGET else "NOT met") + f" (<= {COLUMN_TARGET}x)"
             shown = "-" if ratio is None else f"{ratio:.2f}x"
             lines.append(f"| {fmt_key} | {label} | {width} | {fmt_ns(ns)} | {fmt_ns(routine)} | {shown} | {verdict} |")
+    locales = locale_rows(m)
+    if locales:
+        lines.append("")
+        lines.append("The column API in other locales, per value, beside English (fields beyond ASCII are turned "
+                     "into UTF-8), and that turn alone per field:")
+        lines.append("")
+        lines.append("| locale | format | width | column ns | English ns | difference ns |")
+        lines.append("|---|---|---:|---:|---:|---:|")
+        for locale, key, ns, english in locales:
+            fmt_key, width = key.rsplit("/w", 1)
+            diff = "-" if english is None else fmt_ns(ns - english)
+            lines.append(f"| {locale} | {fmt_key} | {width} | {fmt_ns(ns)} | {fmt_ns(english)} | {diff} |")
+        for name, (ns, _) in sorted(m.items()):
+            if name.startswith("utf8/"):
+                _, locale, width = name.split("/")
+                lines.append(f"| {locale} | UTF-8 turn alone | {width[1:]} | {fmt_ns(ns / COLUMN_VALUES)} | - | - |")
     return "\n".join(lines) + "\n"
+
+
+def locale_rows(m):
+    """(locale, format key, column ns per value, English column ns per value or None)."""
+    rows = []
+    for name, (ns, _) in sorted(m.items()):
+        if not name.startswith("locale/"):
+            continue
+        _, locale, rest = name.split("/", 2)
+        module, slot, _ = rest.split("/")
+        english = next((v[0] / COLUMN_VALUES for k, v in m.items()
+                        if k.startswith(f"column/{module}/{slot}/w")), None)
+        rows.append((locale, rest, ns / COLUMN_VALUES, english))
+    return rows
 
 
 COLOURS = {"calfmt": "#1b7837", "floor": "#a6dba0", "strftime": "#2166ac", "put_time": "#92c5de",

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "civil.h"
-#include "decimal.h"
+#include "core/civil.h"
+#include "core/decimal.h"
 
 namespace calfmt {
 

@@ -1,8 +1,8 @@
 // The two names a module exports. Everything else is hidden.
 #include <cstring>
 
-#include "host_services.h"
-#include "image_info.h"
+#include "frame/host_services.h"
+#include "frame/image_info.h"
 
 extern "C" {
 

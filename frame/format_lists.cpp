@@ -1,8 +1,8 @@
-#include "format_lists.h"
+#include "frame/format_lists.h"
 
 #include <cstring>
 
-#include "host_services.h"
+#include "frame/host_services.h"
 
 namespace calfmt {
 namespace {

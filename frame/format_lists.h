@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "image_info.h"
-#include "request.h"
+#include "frame/image_info.h"
+#include "frame/request.h"
 
 namespace calfmt {
 

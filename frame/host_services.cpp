@@ -1,4 +1,4 @@
-#include "host_services.h"
+#include "frame/host_services.h"
 
 #include <cmath>
 #include <cstring>

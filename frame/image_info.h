@@ -6,7 +6,7 @@
 
 #include <calfmt/calfmt.h>
 
-#include "build_texts.h"
+#include "frame/build_texts.h"
 #include "calfmt_build_info.h"  // generated: version and build time
 
 namespace calfmt {

@@ -1,8 +1,8 @@
-#include "primitives.h"
+#include "frame/primitives.h"
 
 #include <cstring>
 
-#include "bytes.h"
+#include "core/bytes.h"
 
 namespace calfmt {
 

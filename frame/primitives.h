@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decimal.h"
+#include "core/decimal.h"
 
 namespace calfmt {
 

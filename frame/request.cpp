@@ -1,6 +1,6 @@
-#include "request.h"
+#include "frame/request.h"
 
-#include "host_services.h"
+#include "frame/host_services.h"
 
 namespace calfmt {
 

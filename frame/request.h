@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bytes.h"
-#include "calendar_range.h"
-#include "host_services.h"
+#include "core/bytes.h"
+#include "core/calendar_range.h"
+#include "frame/host_services.h"
 
 namespace calfmt {
 

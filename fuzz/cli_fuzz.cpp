@@ -30,14 +30,14 @@
 #include <string_view>
 #include <vector>
 
-#include "calfmt/batch.h"
-#include "formats.h"  // libcalfmt's core (lib/)
-#include "module_path.h"
-#include "renderer.h"
-#include "values.h"
-#include "format_catalog.h"
-#include "host_kernel.h"
-#include "loader.h"
+#include "tools/calfmt/batch.h"
+#include "lib/formats.h"  // libcalfmt's core (lib/)
+#include "testing/module_path.h"
+#include "lib/renderer.h"
+#include "lib/values.h"
+#include "core/format_catalog.h"
+#include "testing/host_kernel.h"
+#include "host/loader.h"
 
 namespace {
 
@@ -385,8 +385,10 @@ void fuzz_batch(FuzzedDataProvider &in) {
     const std::size_t format = in.ConsumeIntegralInRange<std::size_t>(0, b.routines.size() - 1);
     const int32_t width = in.ConsumeIntegralInRange<int32_t>(0, 40);
     const bool validate = in.ConsumeBool();
-    const bool utf8 = in.ConsumeBool();
-    Renderer renderer(b.routines[format], width, in.ConsumeIntegralInRange<int32_t>(0, 9), validate, utf8);
+    // Fields in a code of three-byte characters, or bytes as they are.
+    static const calfmt::host::CharCode wide = calfmt::host::CharCode::for_texts({"\u65e5\u6708\u706b"}, {});
+    const calfmt::host::CharCode *code = in.ConsumeBool() ? &wide : nullptr;
+    Renderer renderer(b.routines[format], width, in.ConsumeIntegralInRange<int32_t>(0, 9), validate, code);
     renderer.set_trim(in.ConsumeBool());
 
     BatchOptions o;

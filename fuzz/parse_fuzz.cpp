@@ -22,20 +22,20 @@
 #include <string_view>
 #include <tuple>
 
-#include "civil.h"
-#include "format_catalog.h"
-#include "formatter.h"  // libcalfmt's core (lib/)
-#include "parse.h"
-#include "parsing.h"
-#include "renderer.h"
+#include "core/civil.h"
+#include "core/format_catalog.h"
+#include "lib/formatter.h"  // libcalfmt's core (lib/)
+#include "parse/parser.h"
+#include "lib/parsing.h"
+#include "lib/renderer.h"
 
 namespace {
 
 using calfmt::CivilDate;
 using calfmt::civil_from_days;
-using calfmt::cli::Buffer;
-using calfmt::cli::Formatter;
-using calfmt::cli::Renderer;
+using calfmt::lib::Buffer;
+using calfmt::lib::Formatter;
+using calfmt::lib::Renderer;
 namespace parse = calfmt::parse;
 
 void check(bool ok, const char *property) {
@@ -48,8 +48,8 @@ constexpr int32_t kFirstDay = -138061;  // 1582-01-01
 constexpr int32_t kLastDay = 6589335;   // 20000-12-26
 constexpr std::array<int32_t, 3> kPivots = {parse::kDefaultPivot, 1900, 2000};
 
-calfmt::cli::FormatterSettings settings() {
-    calfmt::cli::FormatterSettings s;
+calfmt::lib::FormatterSettings settings() {
+    calfmt::lib::FormatterSettings s;
     if (const char *dir = std::getenv("CALFMT_MODULES")) s.module_dir = dir;
     return s;
 }
@@ -70,7 +70,7 @@ const parse::Parser &parser(std::size_t format, int32_t width, int32_t pivot, bo
         settings.pivot = pivot;
         settings.lenient = lenient;
         slot = std::make_unique<parse::Parser>(
-            calfmt::cli::make_parser(formatter(), calfmt::host::kFormats[format], settings));
+            calfmt::lib::make_parser(formatter(), calfmt::host::kFormats[format], settings));
     }
     return *slot;
 }
@@ -82,7 +82,7 @@ const Renderer &renderer(std::size_t format, int32_t width) {
         std::string why;
         const calfmt_routine routine = formatter().routine(calfmt::host::kFormats[format], why);
         check(routine != nullptr, "every format has its routine");
-        slot = std::make_unique<Renderer>(routine, width, 0, true, false);
+        slot = std::make_unique<Renderer>(routine, width, 0, true, nullptr);
     }
     return *slot;
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "primitives.h"
+#include "frame/primitives.h"
 
 namespace {
 

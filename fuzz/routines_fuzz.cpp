@@ -1,4 +1,4 @@
-// Fuzzes the format routines through the reference host: any slot of
+// Fuzzes the format routines through the production host: any slot of
 // calbasic and the single formats of calstmpw and calstmpd, any width,
 // decimals and validate flag, any double, and a host that may answer oddly:
 // calendar parts that are NaN, huge or negative, date texts that are empty,
@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "host_kernel.h"
-#include "loader.h"
-#include "module_path.h"
-#include "render.h"
+#include "testing/host_kernel.h"
+#include "host/loader.h"
+#include "testing/module_path.h"
+#include "testing/guarded_render.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Calendar answers of the proleptic Gregorian calendar, by the shared
-// days-to-civil of frame/core/civil.h (Neri and Schneider's: a handful of
+// days-to-civil of core/civil.h (Neri and Schneider's: a handful of
 // multiplications and shifts, no loop, no table, no division by a variable).
 //
 // Host day numbers are days since 1960-01-01. The host places the days of
 // years -32767..32767 (the years std::chrono::year holds) and no others:
 // anything outside (or not finite) answers missing. The modules only ever ask
 // about days -138061..6589335 (1582-01-01..20000-12-26), well inside.
-#include "calendar.h"
+#include "host/calendar.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,8 +16,8 @@
 #include <cstring>
 #include <limits>
 
-#include "civil.h"
-#include "decimal.h"
+#include "core/civil.h"
+#include "core/decimal.h"
 
 namespace calfmt::host::calendar {
 namespace {

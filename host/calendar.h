@@ -1,10 +1,10 @@
-// The reference host's calendar services: proleptic Gregorian, day 0 is
+// The production host's calendar services: proleptic Gregorian, day 0 is
 // 1 January 1960, weekday 1 is Sunday. A fractional day value counts as the
 // day it falls in (floor). A missing input, or a day the calendar cannot
 // place, gives a missing (NaN) answer.
 #pragma once
 
-#include "locale_texts.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::host::calendar {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "format_catalog.h"
+#include "core/format_catalog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The production host: the host vector and the records it points to, the
 // services behind the group table, the allocator.
-#include "host.h"
+#include "host/host.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "active.h"
-#include "calendar.h"
+#include "host/active.h"
+#include "host/calendar.h"
 
 namespace calfmt::host {
 namespace {

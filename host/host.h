@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 
-#include "locale_texts.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::host {
 

@@ -1,9 +1,10 @@
-#include "loader.h"
+#include "host/loader.h"
 
 #include <dlfcn.h>
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -54,10 +55,25 @@ void check_image(const std::string &path, const calfmt_image_info *image) {
 
 }  // namespace
 
+namespace {
+
+std::mutex &loader_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
 void *dlopen_checked(CheckedFile &file, int flags, std::string &error) {
+    std::lock_guard lock(loader_mutex());
     void *handle = dlopen(file.load_name().c_str(), flags);
     if (handle == nullptr) error = last_dl_error();
     return handle;
+}
+
+void dlclose_checked(void *handle) {
+    std::lock_guard lock(loader_mutex());
+    dlclose(handle);
 }
 
 Module::Module(const std::string &path) : Module(CheckedFile(path)) {}
@@ -71,14 +87,14 @@ Module::Module(CheckedFile file) : path_(file.path()), file_(std::move(file)) {
     tkvercn1_ = reinterpret_cast<calfmt_tkvercn1_fn>(dlsym(handle_, "tkvercn1"));
     if (mcn_main_ == nullptr || tkvercn1_ == nullptr) {
         const std::string missing = mcn_main_ == nullptr ? "mcn_main" : "tkvercn1";
-        dlclose(handle_);
+        dlclose_checked(handle_);
         handle_ = nullptr;
         throw std::runtime_error("module " + path + " does not export " + missing);
     }
 }
 
 Module::~Module() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle_ != nullptr) dlclose_checked(handle_);
 }
 
 Module::Module(Module &&other) noexcept
@@ -91,7 +107,7 @@ Module::Module(Module &&other) noexcept
 
 Module &Module::operator=(Module &&other) noexcept {
     if (this != &other) {
-        if (handle_ != nullptr) dlclose(handle_);
+        if (handle_ != nullptr) dlclose_checked(handle_);
         handle_ = std::exchange(other.handle_, nullptr);
         mcn_main_ = std::exchange(other.mcn_main_, nullptr);
         tkvercn1_ = std::exchange(other.tkvercn1_, nullptr);

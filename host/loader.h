@@ -7,15 +7,19 @@
 #include <array>
 #include <string>
 
-#include "host.h"
-#include "module_check.h"
+#include "host/host.h"
+#include "host/module_check.h"
 
 namespace calfmt::host {
 
 // dlopen of a checked file through its descriptor (CheckedFile::load_name),
 // never through its name: the bytes loaded are the bytes checked. Null with
-// dlerror's text in `error`.
+// dlerror's text in `error`. Opens and closes (dlclose_checked) take one
+// process-wide lock: the descriptor's name is looked up among the loaded
+// libraries (dl_iterate_phdr), which must not race another thread's open or
+// close, and the sanitizers cannot see the dynamic loader's own lock.
 void *dlopen_checked(CheckedFile &file, int flags, std::string &error);
+void dlclose_checked(void *handle);
 
 // Where a module is looked for is the caller's business (libcalfmt's
 // module_search.h; the tests' module_path.h): this loads the exact file given.

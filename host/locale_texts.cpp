@@ -1,4 +1,4 @@
-#include "locale_texts.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::host {
 

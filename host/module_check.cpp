@@ -1,4 +1,4 @@
-#include "module_check.h"
+#include "host/module_check.h"
 
 #include <elf.h>
 #include <link.h>

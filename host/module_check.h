@@ -21,7 +21,7 @@ namespace calfmt::host {
 
 // The largest module or plugin file accepted. The modules are a few hundred
 // kilobytes; a bigger file is not one of them, and a private copy of it
-// (module_copies.h) would cost that much memory again.
+// (lib/module_copies.h) would cost that much memory again.
 inline constexpr uint64_t kMaxModuleFileBytes = uint64_t{64} << 20;
 
 // The ELF machine this process runs on (e_machine of its own executable).
@@ -44,7 +44,7 @@ public:
     //     the ELF header, the program headers, every segment's bytes and the
     //     section header table all lie inside the file.
     explicit CheckedFile(const std::string &path, const std::string &what = "module");
-    // Takes `fd`, a sealed private copy of a checked file (module_copies.h)
+    // Takes `fd`, a sealed private copy of a checked file (lib/module_copies.h)
     // shown as `shown` in messages, and runs the ELF checks on its bytes;
     // closes it and throws as above when they fail.
     CheckedFile(int fd, std::string shown, uint64_t size, std::string identity);

@@ -1,4 +1,4 @@
-#include "statuses.h"
+#include "host/statuses.h"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,14 @@
-#include "month_abbrev.h"
+#include "layouts/month_abbrev.h"
 
 #include <cstring>
 
-#include "bytes.h"
-#include "decimal.h"
-#include "host_services.h"
-#include "numbers.h"
-#include "primitives.h"
-#include "request.h"
-#include "split_date.h"
+#include "core/bytes.h"
+#include "core/decimal.h"
+#include "frame/host_services.h"
+#include "frame/numbers.h"
+#include "frame/primitives.h"
+#include "frame/request.h"
+#include "layouts/split_date.h"
 
 namespace calfmt {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <calfmt/calfmt.h>
 
-#include "host_services.h"
-#include "numbers.h"
-#include "primitives.h"
+#include "frame/host_services.h"
+#include "frame/numbers.h"
+#include "frame/primitives.h"
 
 namespace calfmt {
 

@@ -1,8 +1,8 @@
-#include "move_day_first.h"
+#include "layouts/move_day_first.h"
 
 #include <cstring>
 
-#include "primitives.h"
+#include "frame/primitives.h"
 
 namespace calfmt {
 void fmt_move_day_first(char *text, int32_t n) {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "host_services.h"
-#include "request.h"
+#include "frame/host_services.h"
+#include "frame/request.h"
 
 namespace calfmt {
 

@@ -1,12 +1,12 @@
-#include "text_date.h"
+#include "layouts/text_date.h"
 
-#include "bytes.h"
-#include "host_services.h"
-#include "move_day_first.h"
-#include "numbers.h"
-#include "primitives.h"
-#include "request.h"
-#include "split_date.h"
+#include "core/bytes.h"
+#include "frame/host_services.h"
+#include "layouts/move_day_first.h"
+#include "frame/numbers.h"
+#include "frame/primitives.h"
+#include "frame/request.h"
+#include "layouts/split_date.h"
 
 namespace calfmt {
 namespace {

@@ -13,12 +13,12 @@
 
 #include <cstdint>
 
-#include "host_services.h"
-#include "move_day_first.h"
-#include "numbers.h"
-#include "request.h"
-#include "split_date.h"
-#include "text_pieces.h"
+#include "frame/host_services.h"
+#include "layouts/move_day_first.h"
+#include "frame/numbers.h"
+#include "frame/request.h"
+#include "layouts/split_date.h"
+#include "layouts/text_pieces.h"
 
 namespace calfmt {
 

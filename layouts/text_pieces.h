@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bytes.h"
-#include "host_services.h"
+#include "core/bytes.h"
+#include "frame/host_services.h"
 
 namespace calfmt {
 

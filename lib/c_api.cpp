@@ -7,23 +7,23 @@
 #include <limits>
 #include <string>
 
-#include "values.h"
+#include "lib/values.h"
 
-#include "c_api_internal.h"
-#include "statuses.h"
+#include "lib/c_api_internal.h"
+#include "host/statuses.h"
 
 using calfmt::capi::check_format_id;
 using calfmt::capi::check_width;
 using calfmt::capi::fail;
 using calfmt::capi::guarded;
 using calfmt::capi::kFormatCount;
-using calfmt::cli::FieldWriter;
-using calfmt::cli::FormatInfo;
-using calfmt::cli::Formatter;
-using calfmt::cli::FormatterSettings;
+using calfmt::lib::FieldWriter;
+using calfmt::lib::FormatInfo;
+using calfmt::lib::Formatter;
+using calfmt::lib::FormatterSettings;
 
-static_assert(calfmt::cli::kDoesNotFit == CALFMT_DOES_NOT_FIT && calfmt::cli::kTextCut == CALFMT_TEXT_CUT &&
-                  calfmt::cli::kBeforeFirstEra == CALFMT_BEFORE_FIRST_ERA,
+static_assert(calfmt::lib::kDoesNotFit == CALFMT_DOES_NOT_FIT && calfmt::lib::kTextCut == CALFMT_TEXT_CUT &&
+                  calfmt::lib::kBeforeFirstEra == CALFMT_BEFORE_FIRST_ERA,
               "calfmt and the C API name its outcomes alike");
 
 namespace calfmt::capi {
@@ -66,7 +66,7 @@ calfmt_error calfmt_formatter::writer(int format, int32_t width, FieldWriter &ou
     if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
     if (width == 0) width = entry.default_width;
     if (const calfmt_error e = check_width(info, width); e != CALFMT_OK) return e;
-    out = FieldWriter(entry.routine, width, formatter->utf8(), entry.checks[static_cast<std::size_t>(width)]);
+    out = FieldWriter(entry.routine, width, formatter->code(), entry.checks[static_cast<std::size_t>(width)]);
     return CALFMT_OK;
 }
 
@@ -96,7 +96,7 @@ CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_for
             entry.routine = f->formatter->routine(info, entry.why);
             entry.default_width = f->formatter->default_width(info);
             for (int32_t width = 0; width <= info.max_width; ++width)
-                entry.checks.push_back(calfmt::cli::field_checks(info, width));
+                entry.checks.push_back(calfmt::lib::field_checks(info, width));
         }
         *out = f.release();
         return CALFMT_OK;
@@ -128,7 +128,7 @@ CALFMT_EXPORT const char *calfmt_error_name(calfmt_error error) {
 CALFMT_EXPORT const char *calfmt_status_name(uint32_t status) {
     thread_local std::string name;
     try {
-        name = calfmt::cli::status_name(status);
+        name = calfmt::lib::status_name(status);
     } catch (...) {
         return "";
     }
@@ -144,9 +144,9 @@ CALFMT_EXPORT calfmt_error calfmt_read_value(const char *text, size_t size, calf
     const calfmt::host::ValueUnit in = unit == CALFMT_SECONDS ? calfmt::host::ValueUnit::seconds
                                                               : calfmt::host::ValueUnit::days;
     double read;
-    if (!calfmt::cli::parse_value(view, calfmt::cli::InputKind::automatic, in, read))
-        return fail(CALFMT_E_ARGUMENT, "calfmt_read_value: " + std::string(calfmt::cli::expected_value(
-                                                                    calfmt::cli::InputKind::automatic)));
+    if (!calfmt::lib::parse_value(view, calfmt::lib::InputKind::automatic, in, read))
+        return fail(CALFMT_E_ARGUMENT, "calfmt_read_value: " + std::string(calfmt::lib::expected_value(
+                                                                    calfmt::lib::InputKind::automatic)));
     *value = read;
     return CALFMT_OK;
 }
@@ -155,7 +155,7 @@ CALFMT_EXPORT calfmt_error calfmt_find_format(const calfmt_formatter *formatter,
     if (formatter == nullptr || text == nullptr || id == nullptr)
         return fail(CALFMT_E_ARGUMENT, "calfmt_find_format: a NULL argument");
     return guarded([&] {
-        const FormatInfo *format = calfmt::cli::find_format(text);
+        const FormatInfo *format = calfmt::lib::find_format(text);
         if (format == nullptr)
             return fail(CALFMT_E_FORMAT, "no format \"" + std::string(text) +
                                              "\" (a slot 1..64, a routine name, DTWKDATX or DTDATE)");
@@ -185,14 +185,19 @@ CALFMT_EXPORT calfmt_error calfmt_format_info_of(const calfmt_formatter *formatt
 CALFMT_EXPORT size_t calfmt_field_bytes(const calfmt_formatter *formatter, int32_t width) {
     if (formatter == nullptr || width <= 0) return 0;
     const auto w = static_cast<size_t>(width);
-    return formatter->formatter->utf8() ? 2 * w : w;
+    const calfmt::host::CharCode *code = formatter->formatter->code();
+    return code != nullptr ? code->max_char_bytes() * w : w;
+}
+
+CALFMT_EXPORT const char *calfmt_locale_used(const calfmt_formatter *formatter) {
+    return formatter == nullptr ? "" : formatter->formatter->names().locale().c_str();
 }
 
 CALFMT_EXPORT calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_t width, double value,
                                          char *out, size_t out_size, size_t *length, uint32_t *status) {
     if (formatter == nullptr || out == nullptr || length == nullptr || status == nullptr)
         return fail(CALFMT_E_ARGUMENT, "calfmt_render: a NULL argument");
-    FieldWriter writer(nullptr, 0, false);
+    FieldWriter writer(nullptr, 0, nullptr);
     if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
     if (out_size < writer.field_bytes())
         return fail(CALFMT_E_ARGUMENT, "calfmt_render: out_size " + std::to_string(out_size) + " is below the " +
@@ -229,7 +234,7 @@ CALFMT_EXPORT calfmt_error calfmt_render_column(const calfmt_formatter *formatte
     if (failed != nullptr) *failed = 0;
     if (formatter == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: formatter is NULL");
     if (threads < 0) return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: threads is " + std::to_string(threads));
-    FieldWriter writer(nullptr, 0, false);
+    FieldWriter writer(nullptr, 0, nullptr);
     if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
     if (stride < writer.field_bytes())
         return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: stride " + std::to_string(stride) + " is below the " +

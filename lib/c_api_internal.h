@@ -15,17 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "field.h"
-#include "formatter.h"
+#include "lib/field.h"
+#include "lib/formatter.h"
 
 #define CALFMT_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace calfmt::capi {
 
-using cli::FieldWriter;
-using cli::FormatInfo;
-using cli::Formatter;
-using cli::FormatterError;
+using lib::FieldWriter;
+using lib::FormatInfo;
+using lib::Formatter;
+using lib::FormatterError;
 
 inline constexpr int kFormatCount = static_cast<int>(std::size(host::kFormats));
 
@@ -50,7 +50,7 @@ struct Entry {
     calfmt_routine routine = nullptr;
     std::string why;  // why there is no routine
     int32_t default_width = 0;
-    std::vector<cli::FieldChecks> checks;  // by width 0 .. the format's widest
+    std::vector<lib::FieldChecks> checks;  // by width 0 .. the format's widest
 };
 
 class ParserCache;  // c_api_parse.cpp
@@ -108,7 +108,7 @@ struct calfmt_formatter {
     calfmt_formatter();
     ~calfmt_formatter();
 
-    std::unique_ptr<calfmt::cli::Formatter> formatter;
+    std::unique_ptr<calfmt::lib::Formatter> formatter;
     std::array<calfmt::capi::Entry, calfmt::capi::kFormatCount> entries;
     std::string missing = ".";  // what a missing value shows, and so the text read back as one
     std::unique_ptr<calfmt::capi::ParserCache> parsers;

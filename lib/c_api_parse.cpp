@@ -14,9 +14,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "c_api_internal.h"
-#include "parse.h"
-#include "parsing.h"
+#include "lib/c_api_internal.h"
+#include "parse/parser.h"
+#include "lib/parsing.h"
 
 using calfmt::capi::fail;
 using calfmt::capi::guarded;
@@ -28,7 +28,8 @@ static_assert(CALFMT_PARSE_OK == int(parse::Status::ok) && CALFMT_PARSE_MISSING 
               CALFMT_PARSE_EMPTY == int(parse::Status::empty) && CALFMT_PARSE_TOO_LONG == int(parse::Status::too_long) &&
               CALFMT_PARSE_MALFORMED == int(parse::Status::malformed) &&
               CALFMT_PARSE_NO_SUCH_DAY == int(parse::Status::no_such_day) &&
-              CALFMT_PARSE_AMBIGUOUS == int(parse::Status::ambiguous) && CALFMT_PARSE_NO_DAY == int(parse::Status::no_day),
+              CALFMT_PARSE_AMBIGUOUS == int(parse::Status::ambiguous) && CALFMT_PARSE_NO_DAY == int(parse::Status::no_day) &&
+                  CALFMT_PARSE_NOT_UTF8 == int(parse::Status::not_utf8),
               "the C API numbers the parser's statuses as it does");
 static_assert(CALFMT_KIND_DAY == int(parse::Kind::day) && CALFMT_KIND_MONTH == int(parse::Kind::month) &&
               CALFMT_KIND_QUARTER == int(parse::Kind::quarter) && CALFMT_KIND_YEAR == int(parse::Kind::year) &&
@@ -92,16 +93,16 @@ private:
             std::unique_lock lock(mutex_);
             if (parsers_.count(key) != 0) return CALFMT_OK;
             if (parsers_.size() >= kMaxParsers) parsers_.clear();
-            const cli::FormatInfo &format = host::kFormats[key.format];
+            const lib::FormatInfo &format = host::kFormats[key.format];
             auto prepared = std::unique_ptr<Prepared>(new Prepared{std::string(key.missing), std::nullopt});
             parse::Settings settings;
             settings.width = key.width;
             settings.default_width = owner.entries[static_cast<std::size_t>(key.format)].default_width;
             settings.pivot = key.pivot;
             settings.lenient = key.lenient;
-            settings.utf8 = true;
+            settings.utf8 = true;  // read into the formatter's code (make_parser)
             settings.missing = prepared->missing;
-            prepared->parser = cli::make_parser(*owner.formatter, format, settings);
+            prepared->parser = lib::make_parser(*owner.formatter, format, settings);
             Key stored = key;
             stored.missing = prepared->missing;
             parsers_.emplace(stored, std::move(prepared));
@@ -119,7 +120,7 @@ namespace {
 calfmt_error key_for(const calfmt_formatter &f, const char *caller, int format, int32_t width,
                      const calfmt_parse_settings *settings, Key &key) {
     if (const calfmt_error e = check_format_id(format); e != CALFMT_OK) return e;
-    const cli::FormatInfo &info = host::kFormats[format];
+    const lib::FormatInfo &info = host::kFormats[format];
     const Entry &entry = f.entries[static_cast<std::size_t>(format)];
     if (entry.routine == nullptr) return fail(CALFMT_E_MODULE, std::string(info.name) + ": " + entry.why);
     if (width != 0) {
@@ -206,7 +207,7 @@ calfmt_formatter::~calfmt_formatter() = default;
 
 CALFMT_EXPORT const char *calfmt_parse_status_name(uint32_t status) {
     // An unknown status gets a name too, as calfmt_error_name gives one.
-    return status <= CALFMT_PARSE_NO_DAY ? parse::status_text(static_cast<parse::Status>(status)) : "unknown status";
+    return status <= CALFMT_PARSE_NOT_UTF8 ? parse::status_text(static_cast<parse::Status>(status)) : "unknown status";
 }
 
 CALFMT_EXPORT const char *calfmt_parse_kind_name(uint32_t kind) {

@@ -1,4 +1,4 @@
-#include "code_place.h"
+#include "lib/code_place.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,4 +64,4 @@ const CodePlace &code_place() {
     return place;
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

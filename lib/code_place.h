@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 struct CodePlace {
     std::filesystem::path dir;  // absolute; empty when it cannot be told
@@ -29,4 +29,4 @@ struct CodePlace {
 
 const CodePlace &code_place();
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

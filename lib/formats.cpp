@@ -1,11 +1,11 @@
-#include "formats.h"
+#include "lib/formats.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 bool same_text(std::string_view a, std::string_view b) {
@@ -72,4 +72,4 @@ calfmt_routine Modules::routine(const FormatInfo &format, std::string &why) {
     return b.routines[index];
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -1,5 +1,5 @@
 // Finding a format by what the user typed, and binding the modules (found
-// by module_search.h) through the reference host to get each format's routine.
+// by module_search.h) through the production host to get each format's routine.
 #pragma once
 
 #include <calfmt/calfmt.h>
@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "format_catalog.h"
-#include "host.h"
-#include "loader.h"
-#include "module_copies.h"
-#include "module_search.h"
+#include "core/format_catalog.h"
+#include "host/host.h"
+#include "host/loader.h"
+#include "lib/module_copies.h"
+#include "lib/module_search.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 using host::FormatInfo;
 
@@ -50,4 +50,4 @@ private:
     std::map<std::string, Bound, std::less<>> modules_;
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

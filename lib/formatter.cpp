@@ -1,29 +1,31 @@
-#include "formatter.h"
+#include "lib/formatter.h"
 
 #include <new>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 Formatter::Formatter(const FormatterSettings &settings) : warn_(settings.warn) {
     std::string looked;
     dir_ = find_module_dir(settings.module_dir, settings.module_dir_name, looked);
     if (dir_.empty()) throw FormatterError(CALFMT_E_NO_MODULES, "cannot find the modules: " + looked);
-    if (!settings.locale.empty()) {
+    const std::string missing = settings.missing.value_or(".");
+    if (!settings.locale.empty() || settings.missing) {
         std::string message;
-        switch (names_.load(settings.locale, message, settings.icu_plugin)) {
+        switch (names_.load(settings.locale, missing, message, settings.icu_plugin)) {
         case LocaleNames::Load::ok: break;
         case LocaleNames::Load::unknown: throw FormatterError(CALFMT_E_LOCALE, message);
         case LocaleNames::Load::unavailable: throw FormatterError(CALFMT_E_NO_ICU, message);
+        case LocaleNames::Load::bad_missing: throw FormatterError(CALFMT_E_ARGUMENT, message);
         }
     }
     try {
         main_ = std::make_unique<Bound>(dir_);
         main_->kernel.host().set_locale(names_.format_texts());
-        if (settings.missing) main_->kernel.host().set_missing_text(*settings.missing);
+        if (settings.missing) main_->kernel.host().set_missing_text(names_.missing_in_code(missing));
         if (names_.distinct_standalone()) {
             standalone_ = std::make_unique<Bound>(dir_);
             standalone_->kernel.host().set_locale(names_.standalone_texts());
-            if (settings.missing) standalone_->kernel.host().set_missing_text(*settings.missing);
+            if (settings.missing) standalone_->kernel.host().set_missing_text(names_.missing_in_code(missing));
         }
     } catch (const PoolExhausted &e) {
         throw FormatterError(CALFMT_E_LIMIT, e.what());
@@ -64,4 +66,4 @@ void Formatter::prepare_all() {
     for (const FormatInfo &format : host::kFormats) (void)default_width(format);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -18,11 +18,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "formats.h"
-#include "host_pool.h"
-#include "names.h"
+#include "lib/formats.h"
+#include "lib/host_pool.h"
+#include "lib/names.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // A failure with the C API's code for it.
 struct FormatterError : std::runtime_error {
@@ -61,8 +61,10 @@ public:
     // changes, and any number of threads may render and ask at once.
     void prepare_all();
 
-    // Fields are widened from Latin-1 to UTF-8 on the way out.
+    // Fields are turned from the locale's code into UTF-8 on the way out.
     bool utf8() const { return names_.utf8(); }
+    // The code, where fields need turning (else null: bytes as they are).
+    const host::CharCode *code() const { return names_.utf8() ? &names_.code() : nullptr; }
     const std::string &module_dir() const { return dir_; }
     const LocaleNames &names() const { return names_; }
 
@@ -81,4 +83,4 @@ private:
     std::unique_ptr<Bound> standalone_;  // slots 10 and 27, when their names differ
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

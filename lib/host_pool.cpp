@@ -1,4 +1,4 @@
-#include "host_pool.h"
+#include "lib/host_pool.h"
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "calendar.h"
+#include "host/calendar.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 std::array<std::atomic<host::Host *>, kHostPool> g_hosts{};
@@ -66,4 +66,4 @@ PooledHost::~PooledHost() {
     g_taken[entry_].store(false, std::memory_order_release);
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <memory>
 
-#include "host.h"
+#include "host/host.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // Hosts that may be alive at once.
 inline constexpr std::size_t kHostPool = 32;
@@ -35,4 +35,4 @@ struct PoolExhausted : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

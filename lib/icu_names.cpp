@@ -1,8 +1,8 @@
-#include "icu_names.h"
+#include "lib/icu_names.h"
 
-#include "loader.h"
-#include "module_check.h"
-#include "module_search.h"
+#include "host/loader.h"
+#include "host/module_check.h"
+#include "lib/module_search.h"
 
 #include <dlfcn.h>
 
@@ -10,11 +10,10 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
-using NamesFn = bool (*)(const char *locale, host::LocaleTexts *format, host::LocaleTexts *standalone,
-                        std::string *error);
+using NamesFn = host::IcuLocaleFn;
 
 // The plugin's entry point, one per plugin file, loaded once and kept: ICU's
 // data stays mapped for the whole run. The file is found by the search's
@@ -38,7 +37,7 @@ NamesFn load_plugin(const std::string &option) {
         void *plugin = host::dlopen_checked(file, RTLD_NOW | RTLD_LOCAL, error);
         if (plugin == nullptr)
             throw IcuUnavailable("names other than English need ICU, which did not load from " + path + ": " + error);
-        const auto names_of = reinterpret_cast<NamesFn>(dlsym(plugin, "calfmt_icu_names"));
+        const auto names_of = reinterpret_cast<NamesFn>(dlsym(plugin, host::kIcuLocaleEntry));
         if (names_of == nullptr)
             throw IcuUnavailable("names other than English need ICU: " + path + " is not the plugin of this calfmt");
         loaded->emplace(path, Loaded{std::move(file), names_of});
@@ -52,38 +51,12 @@ NamesFn load_plugin(const std::string &option) {
 
 }  // namespace
 
-IcuNames icu_names(const std::string &name, const std::string &plugin) {
+host::IcuLocale icu_locale(const std::string &name, const std::string &plugin) {
     const NamesFn names_of = load_plugin(plugin);
-    IcuNames names;
+    host::IcuLocale locale;
     std::string error;
-    if (!names_of(name.c_str(), &names.format, &names.standalone, &error)) throw std::runtime_error(error);
-    return names;
+    if (!names_of(name.c_str(), &locale, &error)) throw std::runtime_error(error);
+    return locale;
 }
 
-bool is_ascii(const host::LocaleTexts &texts) {
-    auto ascii = [](const std::string &s) {
-        for (char c : s)
-            if (static_cast<unsigned char>(c) >= 0x80) return false;
-        return true;
-    };
-    for (const auto &s : texts.month_names) if (!ascii(s)) return false;
-    for (const auto &s : texts.month_abbrevs) if (!ascii(s)) return false;
-    for (const auto &s : texts.weekday_names) if (!ascii(s)) return false;
-    return true;
-}
-
-std::size_t latin1_to_utf8(const char *src, std::size_t n, char *dst) {
-    char *out = dst;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(src[i]);
-        if (c < 0x80) {
-            *out++ = static_cast<char>(c);
-        } else {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return static_cast<std::size_t>(out - dst);
-}
-
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

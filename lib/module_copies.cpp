@@ -1,4 +1,4 @@
-#include "module_copies.h"
+#include "lib/module_copies.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 // Never destroyed: a formatter may close after the process's statics are gone.
@@ -33,9 +33,10 @@ Registry &registry() {
 // Asked through the checked descriptor: the dynamic loader compares the file
 // it opens there with what it has loaded, and the open cannot block.
 bool loaded_elsewhere(host::CheckedFile &file) {
-    void *handle = dlopen(file.load_name().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    std::string error;
+    void *handle = host::dlopen_checked(file, RTLD_NOW | RTLD_NOLOAD, error);
     if (handle == nullptr) return false;
-    dlclose(handle);
+    host::dlclose_checked(handle);
     return true;
 }
 
@@ -116,4 +117,4 @@ std::size_t ModuleCopy::copies_made() {
     return registry().copies_made;
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
-#include "loader.h"
+#include "host/loader.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 class ModuleCopy {
 public:
@@ -43,4 +43,4 @@ private:
     std::unique_ptr<host::Module> module_;
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

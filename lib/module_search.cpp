@@ -1,12 +1,12 @@
-#include "module_search.h"
+#include "lib/module_search.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "code_place.h"
+#include "lib/code_place.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,4 +118,4 @@ std::string find_icu_plugin(const std::string &option, const std::string &option
     return {};
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -23,7 +23,7 @@
 
 #include <string>
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // The folder that holds the three modules (absolute). Empty when none
 // holds calbasic.so or $CALFMT_MODULES is relative; `looked` then says
@@ -35,4 +35,4 @@ std::string find_module_dir(const std::string &option, const std::string &option
 // saying where it was looked for.
 std::string find_icu_plugin(const std::string &option, const std::string &option_name, std::string &looked);
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -1,6 +1,4 @@
-#include "names.h"
-
-#include <civil.h>
+#include "lib/names.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +7,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "icu_names.h"
-#include "renderer.h"
+#include "core/civil.h"
+#include "lib/icu_names.h"
+#include "lib/renderer.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 // What a date's text holds that the names can lengthen: the weekday, the
@@ -54,7 +53,7 @@ public:
 
     // The field for `day` at `width`; without the blanks around it when `trim`.
     std::string text(int32_t width, double day, bool trim = true) {
-        Renderer renderer(routine_, width, 0, width <= format_.max_width, false);
+        Renderer renderer(routine_, width, 0, width <= format_.max_width, nullptr);
         renderer.set_trim(trim);
         const double value = format_.unit == host::ValueUnit::days ? day : day * kDaySeconds + kDaySeconds / 2;
         out_.clear();
@@ -76,10 +75,11 @@ private:
     Buffer out_;
 };
 
-std::string utf8_of(const std::string &latin1) {
-    std::string out(2 * latin1.size(), '\0');
-    out.resize(latin1_to_utf8(latin1.data(), latin1.size(), out.data()));
-    return out;
+// Every text of a set of names, for the code.
+void add_texts(const host::LocaleTexts &texts, std::vector<std::string_view> &out) {
+    for (const auto &s : texts.month_names) out.emplace_back(s);
+    for (const auto &s : texts.month_abbrevs) out.emplace_back(s);
+    for (const auto &s : texts.weekday_names) out.emplace_back(s);
 }
 
 // The same names with every character replaced: a text that changes with
@@ -121,10 +121,17 @@ std::string name_list(const std::vector<std::size_t> &which, const std::array<st
 LocaleNames::LocaleNames()
     : format_texts_(host::english_texts()), standalone_texts_(host::english_texts()) {}
 
-LocaleNames::Load LocaleNames::load(const std::string &locale, std::string &message, const std::string &icu_plugin) {
-    IcuNames names;
+LocaleNames::Load LocaleNames::load(const std::string &locale, const std::string &missing, std::string &message,
+                                    const std::string &icu_plugin) {
+    std::vector<char32_t> chars;
+    if (!host::decode_utf8(missing, chars)) {
+        message = "the missing-value text is not UTF-8";
+        return Load::bad_missing;
+    }
+    host::IcuLocale names;
+    names.format = names.standalone = host::english_texts();
     try {
-        names = icu_names(locale, icu_plugin);
+        if (!locale.empty()) names = icu_locale(locale, icu_plugin);
     } catch (const IcuUnavailable &e) {
         message = e.what();
         return Load::unavailable;
@@ -132,10 +139,21 @@ LocaleNames::Load LocaleNames::load(const std::string &locale, std::string &mess
         message = e.what();
         return Load::unknown;
     }
-    format_texts_ = std::move(names.format);
-    standalone_texts_ = std::move(names.standalone);
-    locale_ = locale;
-    utf8_ = !is_ascii(format_texts_) || !is_ascii(standalone_texts_);
+    const bool ascii = std::all_of(missing.begin(), missing.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    try {
+        std::vector<std::string_view> texts{missing};
+        add_texts(names.format, texts);
+        add_texts(names.standalone, texts);
+        // The built-in names with an ASCII missing-value text: bytes as they are.
+        code_ = locale.empty() && ascii ? host::CharCode() : host::CharCode::for_texts(texts, names.folds);
+    } catch (const std::exception &e) {
+        message = (locale.empty() ? std::string("--missing") : "locale " + names.used) + ": " + e.what();
+        return Load::unknown;
+    }
+    format_texts_ = host::texts_in_code(names.format, code_);
+    standalone_texts_ = host::texts_in_code(names.standalone, code_);
+    locale_ = names.used;
+    abbrev_rule_ = names.abbrev_rule;
     widths_.clear();
     checked_.clear();
     return Load::ok;
@@ -209,7 +227,7 @@ int32_t LocaleNames::search_width(const FormatInfo &format, host::Host &kernel, 
                                                    [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
     if (warn)
         warn("in " + locale_ + ", " + std::string(format.name) + " needs a width of " +
-             (width + 2 >= kSearchLimit ? "over " : "") + std::to_string(width) + " to show \"" + utf8_of(longest) +
+             (width + 2 >= kSearchLimit ? "over " : "") + std::to_string(width) + " to show \"" + shown(longest) +
              "\" whole, beyond its widest (" + std::to_string(format.max_width) + "): such texts are cut");
     return format.max_width;
 }
@@ -251,7 +269,7 @@ void LocaleNames::warn_collisions(const FormatInfo &format, host::Host &kernel, 
             }
             if (same.size() < 2) continue;
             warn("in " + locale_ + ", " + name_list(same, english_names) + (same.size() == 2 ? " both" : " all") +
-                 " show as \"" + utf8_of(shown[k]) + "\" in " + std::string(format.name));
+                 " show as \"" + this->shown(shown[k]) + "\" in " + std::string(format.name));
         }
     };
     check(&host::LocaleTexts::month_abbrevs, english.month_names);
@@ -260,4 +278,4 @@ void LocaleNames::warn_collisions(const FormatInfo &format, host::Host &kernel, 
     kernel.set_locale(texts_for(format));
 }
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

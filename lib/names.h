@@ -8,11 +8,12 @@
 #include <set>
 #include <string>
 
-#include "formats.h"
-#include "host.h"
-#include "locale_texts.h"
+#include "host/char_code.h"
+#include "lib/formats.h"
+#include "host/host.h"
+#include "host/locale_texts.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // What the names have to say about a format (a text cut at every width, two
 // names that show alike), for the caller to pass on; null: nothing is said.
@@ -30,10 +31,14 @@ public:
         ok,
         unknown,      // no such locale, or names the modules cannot hold: a usage error
         unavailable,  // the ICU plugin could not be loaded: exit 1, `message` says where calfmt looked
+        bad_missing,  // the missing-value text is not UTF-8
     };
-    // Loads an ICU locale's names through the plugin `icu_plugin` (empty:
-    // the one the search finds); `message` says what went wrong.
-    Load load(const std::string &locale, std::string &message, const std::string &icu_plugin = {});
+    // Loads an ICU locale's names (none: the built-in English ones) through
+    // the plugin `icu_plugin` (empty: the one the search finds) and makes the
+    // 8-bit code of the names and the missing-value text; `message` says what
+    // went wrong.
+    Load load(const std::string &locale, const std::string &missing, std::string &message,
+              const std::string &icu_plugin = {});
 
     // The names `format` shows: the stand-alone forms for the weekday-name
     // and month-name slots, the forms inside a date for the others.
@@ -56,20 +61,31 @@ public:
     void warn_collisions(const FormatInfo &format, host::Host &kernel, calfmt_routine routine, int32_t width,
                          const Warn &warn);
 
-    // The names are Latin-1 beyond ASCII: fields are widened to UTF-8 on the way out.
-    bool utf8() const { return utf8_; }
+    // The names (or the missing-value text) reach beyond ASCII: the modules
+    // see them in the code, and fields turn into UTF-8 on the way out.
+    bool utf8() const { return !code_.bytes_as_they_are(); }
+    const host::CharCode &code() const { return code_; }
+    // The missing-value text in the code, as the host hands it to the modules.
+    std::string missing_in_code(const std::string &missing) const { return code_.from_utf8(missing); }
     bool english() const { return locale_.empty(); }
+    // The ICU locale the names are from ("" for English), and how its
+    // three-character month texts were made where its abbreviations begin
+    // alike ("" where they do not).
     const std::string &locale() const { return locale_; }
+    const std::string &abbrev_rule() const { return abbrev_rule_; }
+    // The names as UTF-8, for messages and listings.
+    std::string shown(const std::string &code_text) const { return code_.to_utf8(code_text); }
 
 private:
     int32_t search_width(const FormatInfo &format, host::Host &kernel, calfmt_routine routine, const Warn &warn);
 
     std::string locale_;   // empty: English
-    host::LocaleTexts format_texts_;
-    host::LocaleTexts standalone_texts_;
-    bool utf8_ = false;
+    std::string abbrev_rule_;
+    host::CharCode code_;
+    host::LocaleTexts format_texts_;      // in the code
+    host::LocaleTexts standalone_texts_;  // in the code
     std::map<const FormatInfo *, int32_t> widths_;  // default widths found so far
     std::set<const FormatInfo *> checked_;         // formats checked for shared forms
 };
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

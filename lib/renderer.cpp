@@ -1,16 +1,11 @@
-#include "renderer.h"
-
-#include <unistd.h>
+#include "lib/renderer.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 
-#include "civil.h"
-#include "icu_names.h"
-#include "statuses.h"
+#include "core/civil.h"
+#include "host/statuses.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 FieldChecks field_checks(const host::FormatInfo &format, int32_t width) {
     FieldChecks checks;
@@ -52,10 +47,10 @@ bool year_cut(double value, const char *field, std::size_t n, const FieldChecks 
            end[-1 - static_cast<std::ptrdiff_t>(length)] <= '9';
 }
 
-Renderer::Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out,
-                   const host::FormatInfo *format)
+Renderer::Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate,
+                   const host::CharCode *code, const host::FormatInfo *format)
     : routine_(routine), width_(width), field_bytes_(static_cast<std::size_t>(std::clamp(width, 0, kMaxWidth))),
-      checks_(format != nullptr ? field_checks(*format, width) : FieldChecks{}), utf8_out_(utf8_out) {
+      checks_(format != nullptr ? field_checks(*format, width) : FieldChecks{}), code_(code) {
     std::memset(&request_, 0, sizeof request_);
     request_.width = width;
     request_.decimals = decimals;
@@ -63,7 +58,8 @@ Renderer::Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool
     request_.flags = validate ? CALFMT_FLAG_VALIDATE : 0;
 }
 
-// Latin-1 fields are rendered aside and widened on the way out.
+// Fields in the locale's code are rendered aside and turned into UTF-8 on
+// the way out.
 calfmt_status Renderer::render_utf8(double value, Buffer &out) const {
     char scratch[kMaxWidth];
     std::memset(scratch, ' ', field_bytes_);
@@ -73,7 +69,7 @@ calfmt_status Renderer::render_utf8(double value, Buffer &out) const {
     const calfmt_status status = field_outcome(call_routine(routine_, request, field_bytes_), value, scratch,
                                                field_bytes_, field_bytes_, checks_);
     const std::size_t n = trim_ ? trim(scratch, field_bytes_) : field_bytes_;
-    out.commit(latin1_to_utf8(scratch, n, out.reserve(2 * n)));
+    out.commit(code_->to_utf8(scratch, n, out.reserve(code_->max_char_bytes() * n + 4)));
     return status;
 }
 
@@ -86,7 +82,7 @@ std::size_t Renderer::trim(char *field, std::size_t n) {
 }
 
 calfmt_status Renderer::render(double value, std::string &text) const {
-    Buffer out(2 * kMaxWidth);
+    Buffer out(4 * kMaxWidth + 4);
     const calfmt_status status = render(value, out);
     text.assign(out.data(), out.size());
     return status;
@@ -111,27 +107,4 @@ std::string outcome_text(calfmt_status status, int32_t width) {
     }
 }
 
-namespace {
-std::atomic<int> g_output_error{0};
-}  // namespace
-
-int output_error() { return g_output_error.load(std::memory_order_relaxed); }
-
-bool write_all(int fd, const char *p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t written = ::write(fd, p, n);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            if (fd == 1) {
-                int none = 0;
-                g_output_error.compare_exchange_strong(none, errno, std::memory_order_relaxed);
-            }
-            return false;
-        }
-        p += written;
-        n -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

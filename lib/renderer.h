@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "format_catalog.h"
+#include "host/char_code.h"
+#include "core/format_catalog.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // calfmt's own outcomes beside the routines' statuses, each for a field the
 // routine returned with ST_OK that does not show its value:
@@ -142,17 +143,19 @@ class FieldRun;
 
 class Renderer {
 public:
-    // `format` (may be null: no checks beyond asterisks) says what its fields are checked for.
-    Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, bool utf8_out,
+    // `code`: the locale's code, whose fields turn into UTF-8 on the way
+    // out; null where every byte stands for itself. `format` (may be null:
+    // no checks beyond asterisks) says what its fields are checked for.
+    Renderer(calfmt_routine routine, int32_t width, int32_t decimals, bool validate, const host::CharCode *code,
              const host::FormatInfo *format = nullptr);
 
-    // Appends the field for `value` (width bytes, or its UTF-8 form; fewer
-    // when trimming) to `out`. Positions the routine leaves alone stay blank.
-    // A value that is not missing and comes back as ST_OK but not shown whole
-    // gives calfmt's own status (field_outcome). Inline: batch mode calls it
-    // for every line.
+    // Appends the field for `value` (width bytes, or the UTF-8 form of its
+    // width characters; fewer when trimming) to `out`. Positions the routine
+    // leaves alone stay blank. A value that is not missing and comes back as
+    // ST_OK but not shown whole gives calfmt's own status (field_outcome).
+    // Inline: batch mode calls it for every line.
     [[gnu::always_inline]] calfmt_status render(double value, Buffer &out) const {
-        if (utf8_out_) return render_utf8(value, out);
+        if (code_ != nullptr) return render_utf8(value, out);
         // A narrow field is blanked with one fixed-size copy, past its end too
         // (the room is reserved, the bytes beyond are overwritten later).
         char *field = out.reserve(std::max(field_bytes_, kBlanks));
@@ -175,7 +178,7 @@ public:
 
     int32_t width() const { return width_; }
     std::size_t field_bytes() const { return field_bytes_; }
-    bool utf8_out() const { return utf8_out_; }
+    bool utf8_out() const { return code_ != nullptr; }
 
     // Blanks around the text of every field go (--trim).
     void set_trim(bool trim) { trim_ = trim; }
@@ -198,7 +201,7 @@ private:
     std::size_t field_bytes_;  // width_ within 0..kMaxWidth
     calfmt_request request_;   // all but the value and the field, the rest zero
     FieldChecks checks_;
-    bool utf8_out_;
+    const host::CharCode *code_;
     bool trim_ = false;
 };
 
@@ -217,7 +220,7 @@ public:
 
     // Whether a renderer's fields can go this way: bytes as the routine
     // writes them (no UTF-8, no trimming), at most kRow of them.
-    static bool fits(const Renderer &r) { return !r.utf8_out_ && !r.trim_ && r.field_bytes_ <= kRow; }
+    static bool fits(const Renderer &r) { return r.code_ == nullptr && !r.trim_ && r.field_bytes_ <= kRow; }
 
     FieldRun(const Renderer &r, char separator)
         : routine_(r.routine_), request_(r.request_), checks_(r.checks_),
@@ -271,11 +274,4 @@ std::string status_name(calfmt_status status);
 // for calfmt's own what it means ("does not fit in N characters", ...).
 std::string outcome_text(calfmt_status status, int32_t width);
 
-// Writes all of `n` bytes to `fd`; false on an error (errno set).
-bool write_all(int fd, const char *p, std::size_t n);
-
-// The errno of the first write_all to standard output that failed, or 0:
-// whoever wrote, calfmt then knows its output is incomplete.
-int output_error();
-
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -1,4 +1,4 @@
-#include "values.h"
+#include "lib/values.h"
 
 #include <charconv>
 #include <cstdint>
@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "ascii.h"
-#include "civil.h"
+#include "core/ascii.h"
+#include "core/civil.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 namespace {
 
 // `count` digits at `p` as a number; false if any is not a digit.
@@ -133,4 +133,4 @@ namespace {
 
 }  // namespace
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

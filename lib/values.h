@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "civil.h"  // days_from_civil: the day number of an ISO date
-#include "format_catalog.h"
+#include "core/civil.h"  // days_from_civil: the day number of an ISO date
+#include "core/format_catalog.h"
 
-namespace calfmt::cli {
+namespace calfmt::lib {
 
 // How a value text is read. `automatic`: an ISO date or date-time, or a
 // number in the format's own unit (days, or seconds for a timestamp format).
@@ -137,4 +137,4 @@ bool parse_other(std::string_view text, InputKind kind, host::ValueUnit unit, do
 // What a text that `parse_value` refused should have been, for messages.
 const char *expected_value(InputKind kind);
 
-}  // namespace calfmt::cli
+}  // namespace calfmt::lib

@@ -2,8 +2,8 @@
 // (ddMMMyyyy and its narrower forms, DTDATE the same), abbreviation and year
 // (MMMyy), year and abbreviation (yyyyMMM). The abbreviation is looked up in
 // the names' per-position tables, so the hot ddMMMyyyy costs a few loads.
-#include "reader.h"
-#include "word_scan.h"
+#include "parse/reader.h"
+#include "parse/word_scan.h"
 
 namespace calfmt::parse {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ascii.h"
-#include "civil.h"
-#include "reader.h"
+#include "core/ascii.h"
+#include "core/civil.h"
+#include "parse/reader.h"
 
 namespace calfmt::parse {
 

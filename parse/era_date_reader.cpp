@@ -5,9 +5,9 @@
 // first day, not on the 1st.
 #include <iterator>
 
-#include "era_table.h"
-#include "reader.h"
-#include "word_scan.h"
+#include "core/era_table.h"
+#include "parse/reader.h"
+#include "parse/word_scan.h"
 
 namespace calfmt::parse {
 

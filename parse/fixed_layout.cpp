@@ -1,11 +1,11 @@
 // Learning a fixed layout from probe renders, and reading a text by it.
-#include "fixed_layout.h"
+#include "parse/fixed_layout.h"
 
 #include <cstring>
 
-#include "calendar_range.h"
-#include "civil.h"
-#include "digits.h"
+#include "core/calendar_range.h"
+#include "core/civil.h"
+#include "parse/digits.h"
 
 namespace calfmt::parse {
 

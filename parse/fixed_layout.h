@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "parse.h"
+#include "parse/parser.h"
 
 namespace calfmt::parse {
 

@@ -1,7 +1,7 @@
 // A month and its year in digits, either first, with a separator ("12M2024",
 // "12:2024", "2024-12") or none ("122024", "202412"). Below width 7 (6
 // without a separator) the year shows two digits.
-#include "digits.h"
+#include "parse/digits.h"
 
 namespace calfmt::parse {
 

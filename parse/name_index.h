@@ -1,14 +1,16 @@
 // The locale's month and weekday names folded for matching: a word of a
-// text matches a name when they agree without regard to case (Latin-1),
-// as the full name, the abbreviation, or the forms the widths cut them to.
+// text matches a name when they agree without regard to case (by the
+// locale code's case classes; Latin-1 letters for the built-in names), as
+// the full name, the abbreviation, or the forms the widths cut them to.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "locale_texts.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::parse {
 
@@ -31,9 +33,17 @@ inline char fold(char c) { return detail::kFold[static_cast<unsigned char>(c)]; 
 // The two texts agree byte for byte once folded.
 bool equal_folded(std::string_view a, std::string_view b);
 
+using FoldTable = std::array<unsigned char, 256>;
+
 class NameIndex {
 public:
-    explicit NameIndex(const host::LocaleTexts &names);
+    // `names` in the code whose case classes `fold` gives (fold[b]: the byte
+    // standing for b's class).
+    NameIndex(const host::LocaleTexts &names, const FoldTable &fold);
+
+    char fold(char c) const { return static_cast<char>(fold_[static_cast<unsigned char>(c)]); }
+    // The two texts agree byte for byte once folded.
+    bool equal_folded(std::string_view a, std::string_view b) const;
 
     // Bit m-1 set for every month m a word of the text may stand for: the
     // word is the month's name or abbreviation or the beginning of either
@@ -42,6 +52,14 @@ public:
     // Bit d-1 set for every weekday d (1..7 from Sunday) a word may stand for,
     // the same way.
     uint8_t weekdays_matching(std::string_view word) const;
+
+    // Names with a blank, a comma or a digit inside (Catalan "de març",
+    // Hebrew weekdays, Japanese "3月") are one part of a text, not several:
+    // the length of the longest such name `text` begins with (folded), or
+    // all of `text` where it is the beginning of one (a name the field's
+    // end cut); 0 where neither.
+    std::size_t joined_name_at(std::string_view text) const;
+    bool has_joined_names() const { return !joined_.empty(); }
 
     // The months whose abbreviation shows as these three characters (the
     // day-month-abbreviation and year-month-abbreviation layouts copy exactly
@@ -53,9 +71,11 @@ public:
     }
 
 private:
+    FoldTable fold_;
     std::array<std::string, 12> month_names_;    // folded
     std::array<std::string, 12> month_abbrevs_;  // folded
     std::array<std::string, 7> weekday_names_;   // folded
+    std::vector<std::string> joined_;            // folded names with a blank, comma or digit inside
     // by_position_[i][c]: bit m-1 set where the abbreviation of month m shows
     // c (either case) at position i.
     std::array<std::array<uint16_t, 256>, 3> by_position_{};

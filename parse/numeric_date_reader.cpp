@@ -2,7 +2,7 @@
 // or none. The narrower widths drop the century ("07/03/24"), then the year
 // ("07/03", "0703": a day of a month; year first, "24-03": a month), then all
 // but the first part ("07": a day of the month, "03": a month, "24": a year).
-#include "digits.h"
+#include "parse/digits.h"
 
 namespace calfmt::parse {
 

@@ -1,7 +1,7 @@
 // The year and the day of the year, three digits, with nothing between:
 // "2024067", and below width 7 with the century cut, "24067".
-#include "civil.h"
-#include "digits.h"
+#include "core/civil.h"
+#include "parse/digits.h"
 
 namespace calfmt::parse {
 

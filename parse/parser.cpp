@@ -9,13 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "ascii.h"
-#include "calendar_range.h"
-#include "civil.h"
-#include "digits.h"  // days_in_month, day_of, core_of
-#include "fixed_layout.h"
-#include "parse.h"
-#include "reader.h"
+#include "core/ascii.h"
+#include "core/calendar_range.h"
+#include "core/civil.h"
+#include "parse/digits.h"  // days_in_month, day_of, core_of
+#include "parse/fixed_layout.h"
+#include "parse/parser.h"
+#include "parse/reader.h"
 
 namespace calfmt::parse {
 
@@ -49,6 +49,17 @@ bool utf8_to_latin1(std::string_view in, char *out, std::size_t &n, bool &too_lo
     }
     return true;
 }
+
+// The case classes of a code's bytes; without one, Latin-1 letters fold to
+// lower case.
+const FoldTable &fold_of(const host::CharCode *code) {
+    static const host::CharCode latin1;
+    return code != nullptr ? code->fold_table() : latin1.fold_table();
+}
+
+// A character of a text that is in no name: it matches none, and is no
+// blank, digit or separator either.
+constexpr char kUnknown = '\x7f';
 
 // The window's first year with a 29 February (for 29 February and day 366).
 int32_t first_leap_year_from(int32_t year) {
@@ -88,7 +99,7 @@ bool valid_date(int32_t year, int32_t month, int32_t day) {
            static_cast<uint32_t>(day) <= days_in_month(year, month);
 }
 
-// The day a reading stands for, by its kind (parse.h); false when the
+// The day a reading stands for, by its kind (parse/parser.h); false when the
 // reading names no real day in the range shown. `part` gets the number of
 // the part a yearless kind names.
 bool day_of_reading(const Reading &r, int32_t pivot, int32_t &day, int32_t &part) {
@@ -166,7 +177,8 @@ struct Parser::State {
     std::array<FixedLayout, 4> fixed{};
 
     State(const host::FormatInfo &f, const host::LocaleTexts &n, Render r, const Settings &s)
-        : format(f), names(n), index(names), render(r), settings(s), missing(s.missing), reader(reader_for(f)),
+        : format(f), names(n), index(names, fold_of(s.code)), render(r), settings(s), missing(s.missing),
+          reader(reader_for(f)),
           unit(f.unit == host::ValueUnit::seconds ? static_cast<double>(kSecondsPerDay) : 1.0) {
         settings.missing = missing;
         if (settings.default_width == 0) settings.default_width = format.default_width;
@@ -234,7 +246,7 @@ Result Parser::State::read_at(std::string_view text, int32_t width) const {
         const std::string_view shown(rendered, w);
         // A text of the full width is most often the field byte for byte.
         if (!(text.size() == w && std::memcmp(shown.data(), text.data(), w) == 0) &&
-            !equal_folded(core_of(shown), core))
+            !index.equal_folded(core_of(shown), core))
             continue;
         // Two days render alike: the one whose year the text shows whole
         // is meant; two both shown whole, or both cut, leave it open.
@@ -340,7 +352,7 @@ Result Parser::parse(std::string_view text) const {
     if (core.empty() || core == s.missing) return s.parse_latin1(core);
     // Nothing longer than the widest field (or its blanks, when lenient) is read.
     const std::string_view looked_at = s.settings.lenient ? core : text;
-    if (looked_at.size() > (s.settings.utf8 ? 2 : 1) * kMaxText) {
+    if (looked_at.size() > (s.settings.utf8 ? 4 : 1) * kMaxText) {
         Result result;
         result.status = Status::too_long;
         return result;
@@ -348,6 +360,21 @@ Result Parser::parse(std::string_view text) const {
     if (!s.settings.utf8) return s.parse_latin1(looked_at);
     char latin1[kMaxText];
     std::size_t n = 0;
+    if (s.settings.code != nullptr) {
+        switch (s.settings.code->read(looked_at, latin1, kMaxText, n, kUnknown)) {
+        case host::CharCode::Read::ok: return s.parse_latin1(std::string_view(latin1, n));
+        case host::CharCode::Read::too_long: {
+            Result result;
+            result.status = Status::too_long;
+            return result;
+        }
+        case host::CharCode::Read::not_utf8: {
+            Result result;
+            result.status = Status::not_utf8;
+            return result;
+        }
+        }
+    }
     bool too_long = false;
     if (!utf8_to_latin1(looked_at, latin1, n, too_long)) {
         Result result;
@@ -374,6 +401,7 @@ const char *status_text(Status status) {
     case Status::no_such_day: return "no such day";
     case Status::ambiguous: return "ambiguous";
     case Status::no_day: return "no day";
+    case Status::not_utf8: return "not UTF-8";
     }
     return "unknown";
 }

@@ -1,8 +1,8 @@
 // A weekday or a month name on its own: the name right-justified, or its
 // beginning where the field is narrower than the name. Every name the word
 // begins is proposed; the render check keeps the one that shows this text.
-#include "reader.h"
-#include "word_scan.h"
+#include "parse/reader.h"
+#include "parse/word_scan.h"
 
 namespace calfmt::parse {
 

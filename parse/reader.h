@@ -11,9 +11,9 @@
 #include <span>
 #include <string_view>
 
-#include "format_catalog.h"
-#include "name_index.h"
-#include "parse.h"
+#include "core/format_catalog.h"
+#include "parse/name_index.h"
+#include "parse/parser.h"
 
 namespace calfmt::parse {
 

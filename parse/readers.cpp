@@ -1,5 +1,5 @@
 // Which family reads which format.
-#include "reader.h"
+#include "parse/reader.h"
 
 namespace calfmt::parse {
 

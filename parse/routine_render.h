@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "parse.h"
+#include "parse/parser.h"
 
 namespace calfmt::parse {
 

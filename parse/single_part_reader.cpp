@@ -2,7 +2,7 @@
 // day of the year, the month, the quarter, the weekday (1 from Sunday), or
 // the year (two digits below width 4). At width 1 the months past 9 show as
 // a letter, A to C (any case here: the render check decides).
-#include "digits.h"
+#include "parse/digits.h"
 
 namespace calfmt::parse {
 

@@ -14,9 +14,9 @@
 // ambiguous, as it then is.
 #include <array>
 
-#include "civil.h"
-#include "reader.h"
-#include "word_scan.h"
+#include "core/civil.h"
+#include "parse/reader.h"
+#include "parse/word_scan.h"
 
 namespace calfmt::parse {
 
@@ -48,17 +48,19 @@ struct Tokens {
     bool too_many = false;
 };
 
-Tokens tokens_of(std::string_view text) {
+Tokens tokens_of(std::string_view text, const NameIndex &names) {
     Tokens tokens;
     std::size_t at = 0;
+    const bool joined = names.has_joined_names();
     while (at < text.size()) {
-        if (text[at] == ' ' || text[at] == ',') {
+        const std::size_t name = joined ? names.joined_name_at(text.substr(at)) : 0;
+        if (name == 0 && (text[at] == ' ' || text[at] == ',')) {
             ++at;
             continue;
         }
         const bool digits = is_digit(text[at]);
-        std::size_t end = at;
-        while (end < text.size() && text[end] != ' ' && text[end] != ',' && is_digit(text[end]) == digits) ++end;
+        std::size_t end = at + name;
+        while (name == 0 && end < text.size() && text[end] != ' ' && text[end] != ',' && is_digit(text[end]) == digits) ++end;
         if (tokens.count == Tokens::kMost) {
             tokens.too_many = true;
             return tokens;
@@ -167,8 +169,7 @@ void read_parts(const ReaderContext &context, const Tokens &tokens, std::size_t 
             if (!is_number(token) || token.size() > 2) return;
             parts.day = scan::digits(token, 0, token.size()), parts.day_cut = cut && last && token.size() == 1;
         } else {
-            if (is_number(token)) return;
-            parts.months = context.names.months_matching(token);
+            parts.months = context.names.months_matching(token);  // a name may begin with a digit ("3月")
             if (!parts.months) return;
         }
     }
@@ -194,7 +195,7 @@ void read_text_date(const ReaderContext &context, std::string_view field, Readin
         }
         return;
     }
-    const Tokens tokens = tokens_of(text);
+    const Tokens tokens = tokens_of(text, context.names);
     if (tokens.too_many || tokens.count == 0) return;
     // A cut text fills the field; a blank or two in front come from the
     // blank the cut left at the end and the day's move to the front.
@@ -203,7 +204,7 @@ void read_text_date(const ReaderContext &context, std::string_view field, Readin
     reading.kind = Kind::day;
     if (layout.weekday) {
         const std::string_view word = tokens.items[next++];
-        const uint8_t weekdays = is_number(word) ? 0 : context.names.weekdays_matching(word);
+        const uint8_t weekdays = context.names.weekdays_matching(word);
         if (!weekdays) return;
         // One weekday named: the parser can tell a date that falls on
         // another weekday from a text of no date at all.

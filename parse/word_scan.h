@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ascii.h"
-#include "calendar_range.h"
-#include "reader.h"
+#include "core/ascii.h"
+#include "core/calendar_range.h"
+#include "parse/reader.h"
 
 namespace calfmt::parse::scan {
 

@@ -2,7 +2,7 @@
 // at the end, after a separator ("2024Q4", "2024:4", "2005-III") or none
 // ("20244", "2024IV"); below the widths of a four-digit year, the year shows
 // two digits. The Roman quarter alone ("IV") names a quarter of no year.
-#include "digits.h"
+#include "parse/digits.h"
 
 namespace calfmt::parse {
 

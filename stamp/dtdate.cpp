@@ -1,7 +1,7 @@
-#include "dtdate.h"
+#include "stamp/dtdate.h"
 
-#include "month_abbrev.h"
-#include "timestamp.h"
+#include "layouts/month_abbrev.h"
+#include "stamp/timestamp.h"
 
 namespace calfmt {
 

@@ -4,7 +4,7 @@
 
 #include <calfmt/calfmt.h>
 
-#include "format_lists.h"
+#include "frame/format_lists.h"
 
 namespace calfmt {
 

@@ -1,7 +1,7 @@
-#include "dtwkdatx.h"
+#include "stamp/dtwkdatx.h"
 
-#include "text_date.h"
-#include "timestamp.h"
+#include "layouts/text_date.h"
+#include "stamp/timestamp.h"
 
 namespace calfmt {
 

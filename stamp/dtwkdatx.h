@@ -5,7 +5,7 @@
 
 #include <calfmt/calfmt.h>
 
-#include "format_lists.h"
+#include "frame/format_lists.h"
 
 namespace calfmt {
 

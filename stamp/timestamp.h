@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "civil.h"
-#include "host_services.h"
-#include "request.h"
+#include "core/civil.h"
+#include "frame/host_services.h"
+#include "frame/request.h"
 
 namespace calfmt {
 

@@ -1,4 +1,4 @@
-#include "guard_pages.h"
+#include "testing/guard_pages.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "decimal.h"
+#include "core/decimal.h"
 
 namespace calfmt::host {
 namespace {

@@ -1,7 +1,7 @@
 // The testing host: its services in the production host's group table, its
 // allocator in word 0x50, the recording, the odd answers and the guarded
 // locale texts.
-#include "host_kernel.h"
+#include "testing/host_kernel.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "active.h"
-#include "calendar.h"
+#include "host/active.h"
+#include "host/calendar.h"
 
 namespace calfmt::host {
 namespace {

@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "guard_pages.h"
-#include "host.h"
-#include "locale_texts.h"
+#include "testing/guard_pages.h"
+#include "host/host.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::host {
 

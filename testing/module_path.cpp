@@ -1,4 +1,4 @@
-#include "module_path.h"
+#include "testing/module_path.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "format_catalog.h"
-#include "support.h"
+#include "core/format_catalog.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(CalendarPartsTest, WorkedExamples) {
         {kMonthNumber, day_of(2024, 11, 1), 1, "B"},
         {kMonthNumber, day_of(2024, 12, 1), 1, "C"},
         {kMonthNumber, day_of(2024, 10, 1), 2, "10"},
-        {kWeekdayNumber, day_of(2024, 3, 3), 1, "1"},  // Sunday is 1 in the reference host
+        {kWeekdayNumber, day_of(2024, 3, 3), 1, "1"},  // Sunday is 1 in the production host
         {kYearNumber, day_of(2000, 6, 1), 2, "00"},
         {kYearNumber, day_of(1909, 6, 1), 3, " 09"},
         {kYearNumber, k7Mar2024, 32, right_justified("2024", 32)},

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_support.h"
+#include "tests/cli_support.h"
 
 namespace {
 

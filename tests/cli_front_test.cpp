@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "cli_support.h"
+#include "tests/cli_support.h"
 
 namespace {
 

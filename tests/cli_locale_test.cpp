@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "cli_support.h"
-#include "format_catalog.h"
+#include "tests/cli_support.h"
+#include "core/format_catalog.h"
 
 namespace {
 
@@ -135,6 +135,9 @@ TEST(CliLocale, NoDateLosesPartOfItsTextAtTheDefaultWidth) {
     }
 }
 
+// French June and July: their abbreviations begin alike (JUIN, JUIL), so the
+// three-character texts show the letters that tell them apart, and --list
+// says so. Names a narrow band cuts alike are warned of, once.
 TEST(CliLocale, ShortFormsTwoNamesShareAreNamedOnce) {
     struct Case {
         std::vector<std::string> args;
@@ -142,10 +145,9 @@ TEST(CliLocale, ShortFormsTwoNamesShareAreNamedOnce) {
         const char *err;
     };
     const Case cases[] = {
-        {{"--locale", "fr_FR", "-f", "1", "2024-06-05", "2024-07-05"}, "05-JUI-2024\n05-JUI-2024\n",
-         "calfmt: warning: in fr_FR, June and July both show as \"JUI\" in fmt_day_month_abbrev_year\n"},
-        {{"--locale", "fr_FR", "-f", "DTDATE", "2024-06-05"}, "05JUI24\n",
-         "calfmt: warning: in fr_FR, June and July both show as \"JUI\" in DTDATE\n"},
+        {{"--locale", "fr_FR", "-f", "1", "2024-06-05", "2024-07-05"}, "05-JUN-2024\n05-JUL-2024\n", ""},
+        {{"--locale", "fr_FR", "-f", "DTDATE", "2024-06-05"}, "05JUN24\n", ""},
+        {{"--locale", "et_EE", "-f", "52", "2024-06-05", "2024-07-05"}, "2024JUN\n2024JUL\n", ""},
         // The short band of the word date shows three characters of the name.
         {{"--locale", "fr_FR", "-f", "36", "-w", "12", "2024-06-05"}, " jui 5, 2024\n",
          "calfmt: warning: in fr_FR, June and July both show as \"jui\" in fmt_word_date\n"},
@@ -159,10 +161,12 @@ TEST(CliLocale, ShortFormsTwoNamesShareAreNamedOnce) {
         EXPECT_EQ(r.err, c.err) << describe(c.args);
         EXPECT_EQ(r.status, 0) << describe(c.args);
     }
-    // --list asks every format's default width more than once.
-    const Outcome list = calfmt({"--locale", "fr_FR", "--list", "--json"});
+    const Outcome list = calfmt({"--locale", "fr_FR", "--list"});
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(count_of(list.err, "June and July both show as \"JUI\" in fmt_day_month_abbrev_year\n"), 1u) << list.err;
+    EXPECT_EQ(list.err, "");
+    EXPECT_NE(list.out.find("month texts: JAN F\xC3\x89V MAR AVR MAI JUN JUL AO\xC3\x9B SEP OCT NOV D\xC3\x89""C"),
+              std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("(JUN June, JUL July)"), std::string::npos) << list.out;
 }
 
 // Irish names: a Sunday in October takes 39 characters in the weekday date,
@@ -184,6 +188,39 @@ TEST(CliLocale, TextsBeyondTheWidestFieldAreNamedOnce) {
 }
 
 // calfmt copied where no plugin lies beside it or in an install tree.
+// Names of every script, widths in characters, read back as typed in
+// either case; the locale names ICU reads as one of its locales are taken
+// and said, the others refused; a text that is not UTF-8 is said to be so.
+TEST(CliLocale, EveryScriptAndEveryWayToNameALocale) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *out;
+        int status;
+        const char *err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {{"--locale", "ru_RU", "-f", "DTWKDATX", "2024-03-07"}, "         \u0447\u0435\u0442\u0432\u0435\u0440\u0433, 7 "
+         "\u043c\u0430\u0440\u0442\u0430 2024\n", 0, ""},
+        {{"--locale", "ja_JP", "-f", "33", "2024-03-07"}, "  \u6728\u66dc\u65e5, 3\u6708 7, 2024\n", 0, ""},
+        {{"--locale", "ru_RU", "-f", "33", "--parse", "        \u0427\u0415\u0422\u0412\u0415\u0420\u0413, \u041c\u0410\u0420\u0422\u0410 7, 2024"},
+         "2024-03-07\n", 0, ""},
+        {{"--locale", "ca_ES", "-f", "36", "--parse", "     DE MAR\u00c7 7, 2024"}, "2024-03-07\n", 0, ""},
+        {{"--locale", "ja_JP", "-f", "1", "--missing", "\u2014", "."}, "          \u2014\n", 0, ""},
+        {{"--locale", "FR_fr", "-f", "1", "2024-06-05"}, "05-JUN-2024\n", 0, "is read as ICU's fr_FR"},
+        {{"--locale", "de_XX", "-f", "1", "1"}, "", 2, "the nearest it has is de"},
+        {{"--locale", "de_DE@@!!", "-f", "1", "1"}, "", 2, "ICU reads it as de_DE_"},
+        {{"--locale", "C", "-f", "1", "1"}, "", 2, "names no language"},
+        {{"--locale", "jgo", "-f", "1", "1"}, "", 2, "no rule tells them apart"},
+        {{"--locale", "ru_RU", "-f", "1", "--parse", "07-\xd0-2024"}, "**********\n", 1, "not UTF-8"},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = calfmt(c.args);
+        EXPECT_EQ(r.out, c.out) << describe(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.status, c.status) << describe(c.args) << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << describe(c.args) << "\n" << r.err;
+    }
+}
+
 TEST(CliLocale, WithoutTheIcuPluginLocaleIsAnErrorThatSaysWhereCalfmtLooked) {
     const fs::path dir = fs::temp_directory_path() / ("calfmt_no_icu_" + std::to_string(getpid()));
     fs::create_directories(dir / "bin");

@@ -9,8 +9,8 @@
 #include <map>
 #include <optional>
 
-#include "cli_support.h"
-#include "module_copies.h"
+#include "tests/cli_support.h"
+#include "tests/damaged_modules.h"
 
 namespace {
 

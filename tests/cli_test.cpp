@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "cli_support.h"
+#include "host/char_code.h"
+#include "tests/cli_support.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ TEST(Cli, TimestampFormatsTakeSecondsOrDateTimes) {
     }
 }
 
-TEST(Cli, GermanNamesComeOutAsUtf8AndScriptsBeyondLatin1AreRefused) {
+TEST(Cli, NamesComeOutAsUtf8InEveryScript) {
     struct Case {
         std::vector<std::string> args;
         std::string input;
@@ -289,9 +290,18 @@ TEST(Cli, GermanNamesComeOutAsUtf8AndScriptsBeyondLatin1AreRefused) {
         EXPECT_EQ(r.out, c.out) << describe(c.args) << "\n" << r.err;
         EXPECT_EQ(r.status, 0) << describe(c.args);
     }
+    // Beyond Latin-1 too, and widths count characters.
     const Outcome russian = calfmt({"--locale", "ru_RU", "-f", "1", "2024-03-07"});
-    EXPECT_EQ(russian.status, 2);
-    EXPECT_NE(russian.err.find("beyond Latin-1"), std::string::npos) << russian.err;
+    EXPECT_EQ(russian.out, "07-\xD0\x9C\xD0\x90\xD0\xA0-2024\n") << russian.err;  // 07-МАР-2024
+    EXPECT_EQ(russian.status, 0);
+    // A missing text that would need more than 128 characters beyond ASCII
+    // is refused with the characters named.
+    std::string cyrillic;
+    for (char32_t c = 0x400; c <= 0x480; ++c) cyrillic += calfmt::host::utf8_of(c);
+    const Outcome crowded = calfmt({"--missing", cyrillic, "-f", "1", "."});
+    EXPECT_EQ(crowded.status, 2);
+    EXPECT_NE(crowded.err.find("129 characters beyond ASCII, more than the 128"), std::string::npos) << crowded.err;
+    EXPECT_NE(crowded.err.find("U+0480"), std::string::npos) << crowded.err;
 }
 
 TEST(Cli, ListShowsEveryFormatAsTextAndJson) {

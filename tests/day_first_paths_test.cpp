@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "date_part_texts.h"
-#include "host_kernel.h"
-#include "host_services.h"
-#include "render.h"
-#include "routines.h"
-#include "text_date.h"
+#include "basic/date_part_texts.h"
+#include "testing/host_kernel.h"
+#include "frame/host_services.h"
+#include "testing/guarded_render.h"
+#include "basic/routines.h"
+#include "layouts/text_date.h"
 
 namespace calfmt {
 namespace {

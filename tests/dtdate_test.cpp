@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <vector>
 
-#include "stamp_support.h"
+#include "tests/stamp_support.h"
 
 namespace calfmt::test {
 namespace {

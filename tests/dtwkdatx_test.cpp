@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar.h"
-#include "stamp_support.h"
+#include "host/calendar.h"
+#include "tests/stamp_support.h"
 
 namespace calfmt::test {
 namespace {

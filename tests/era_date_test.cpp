@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "format_catalog.h"
-#include "support.h"
+#include "core/format_catalog.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "loader.h"
-#include "module_path.h"
+#include "host/loader.h"
+#include "testing/module_path.h"
 
 namespace calfmt::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "every_format.h"
+#include "tests/every_format.h"
 
 namespace calfmt::test {
 namespace {
@@ -19,7 +19,7 @@ using host::Guard;
 
 constexpr calfmt_status kWriterStatus = 0x8000FA11u;
 
-// What the reference host's writer puts into a field: "." at its right end.
+// What the production host's writer puts into a field: "." at its right end.
 std::string writer_text(std::size_t width) { return width == 0 ? "" : std::string(width - 1, ' ') + "."; }
 
 class FaultInjectionTest : public ::testing::Test {

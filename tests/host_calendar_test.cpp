@@ -1,4 +1,4 @@
-// The reference host's calendar against a calendar of the test's own, which
+// The production host's calendar against a calendar of the test's own, which
 // steps one day at a time with a month-length table (no closed formula, no
 // std::chrono), over every day the modules can ask about; then the host
 // kernel mechanisms no module exercises directly.
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "calendar.h"
-#include "host_kernel.h"
-#include "locale_texts.h"
+#include "host/calendar.h"
+#include "testing/host_kernel.h"
+#include "host/locale_texts.h"
 
 namespace {
 

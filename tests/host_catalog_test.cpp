@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "format_catalog.h"
+#include "core/format_catalog.h"
 
 namespace calfmt::test {
 namespace {

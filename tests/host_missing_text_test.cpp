@@ -6,12 +6,12 @@
 #include <ostream>
 #include <string>
 
-#include "format_catalog.h"
-#include "host.h"
-#include "loader.h"
-#include "module_path.h"
-#include "render.h"
-#include "support.h"
+#include "core/format_catalog.h"
+#include "host/host.h"
+#include "host/loader.h"
+#include "testing/module_path.h"
+#include "testing/guarded_render.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar.h"
-#include "every_format.h"
+#include "host/calendar.h"
+#include "tests/every_format.h"
 
 namespace calfmt::test {
 namespace {

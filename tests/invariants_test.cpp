@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "every_format.h"
+#include "tests/every_format.h"
 
 namespace calfmt::test {
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "libcalfmt_support.h"
+#include "tests/libcalfmt_support.h"
 
 namespace calfmt::test {
 namespace {
@@ -148,7 +148,8 @@ TEST(LibcalfmtParse, NamesOfTheFormattersLocaleInUtf8) {
     EXPECT_EQ(parse(german.get(), "day_month_abbrev_year", 9, "07mär2024").parsed.day, day("2024-03-07"));
     EXPECT_EQ(parse(german.get(), "day_month_abbrev_year", 9, "07MAR2024").parsed.status, CALFMT_PARSE_MALFORMED);
     EXPECT_EQ(parse(german.get(), "day_month_abbrev_year", 9, "07M\xC4R2024").parsed.status,  // Latin-1, not UTF-8
-              CALFMT_PARSE_MALFORMED);
+              CALFMT_PARSE_NOT_UTF8);
+    EXPECT_STREQ(calfmt_parse_status_name(CALFMT_PARSE_NOT_UTF8), "not UTF-8");
 }
 
 // Rendered texts of a grid of days, read back by both column forms on one

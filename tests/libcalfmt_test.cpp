@@ -18,8 +18,8 @@
 #include <set>
 #include <vector>
 
-#include "libcalfmt_support.h"
-#include "support.h"
+#include "tests/libcalfmt_support.h"
+#include "tests/support.h"
 
 extern "C" int calfmt_c11_format_count(void);
 extern "C" const char *calfmt_c11_error_name(void);
@@ -318,7 +318,10 @@ TEST(LibcalfmtErrors, OpeningFailsWithWhatWasWrong) {
     } cases[] = {
         {"/nonexistent/modules", nullptr, nullptr, CALFMT_E_NO_MODULES, "no calbasic.so in /nonexistent/modules"},
         {nullptr, "zz_QQ", nullptr, CALFMT_E_LOCALE, "zz_QQ"},
-        {nullptr, "ru_RU", nullptr, CALFMT_E_LOCALE, "beyond Latin-1"},
+        {nullptr, "de_XX", nullptr, CALFMT_E_LOCALE, "not one of its locales (the nearest it has is de)"},
+        {nullptr, "de_DE@@!!", nullptr, CALFMT_E_LOCALE, "ICU reads it as de_DE_"},
+        {nullptr, "C", nullptr, CALFMT_E_LOCALE, "names no language"},
+        {nullptr, "POSIX", nullptr, CALFMT_E_LOCALE, "names no language"},
         // The plugin named: a program linked statically or moved away from its install tree.
         {nullptr, "de_DE", "/nonexistent/calfmt-icu.so", CALFMT_E_NO_ICU, "no /nonexistent/calfmt-icu.so (icu_plugin)"},
         {nullptr, "de_DE", "/dev/null", CALFMT_E_NO_ICU, "/dev/null: is not a regular file: it is a character device"},

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "host.h"
-#include "loader.h"
-#include "module_copies.h"
-#include "module_check.h"
+#include "host/host.h"
+#include "host/loader.h"
+#include "tests/damaged_modules.h"
+#include "host/module_check.h"
 
 namespace calfmt::test {
 namespace {

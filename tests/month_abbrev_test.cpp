@@ -2,7 +2,7 @@
 // day in front of it (slot 1).
 #include <string>
 
-#include "support.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {

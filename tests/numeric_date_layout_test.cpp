@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric_date_layout.h"
+#include "basic/numeric_date_layout.h"
 
 namespace calfmt {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "parse_support.h"
+#include "tests/parse_support.h"
 
 namespace calfmt::test {
 namespace {

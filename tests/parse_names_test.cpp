@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "civil.h"
-#include "parse_support.h"
-#include "reader.h"
+#include "host/char_code.h"
+#include "core/civil.h"
+#include "host/icu_locale.h"
+#include "tests/parse_support.h"
+#include "parse/reader.h"
 
 namespace calfmt::test {
 namespace {
@@ -23,23 +25,34 @@ int32_t days(int32_t year, int32_t month, int32_t day) {
     return static_cast<int32_t>(days_from_civil(year, static_cast<uint32_t>(month), static_cast<uint32_t>(day)));
 }
 
-// An ICU locale's names, from calfmt's ICU plugin; English for "".
+// An ICU locale's names, from calfmt's ICU plugin, in the locale's code;
+// English for "".
 struct Names {
+    host::CharCode code;
     host::LocaleTexts format, standalone;
 };
 
 const Names &names_of(const std::string &locale) {
     static std::map<std::string, Names> loaded;
     if (auto it = loaded.find(locale); it != loaded.end()) return it->second;
-    Names names{host::english_texts(), host::english_texts()};
+    Names names{host::CharCode(), host::english_texts(), host::english_texts()};
     if (!locale.empty()) {
-        using NamesFn = bool (*)(const char *, host::LocaleTexts *, host::LocaleTexts *, std::string *);
         static void *plugin = dlopen(CALFMT_ICU_PLUGIN, RTLD_NOW | RTLD_LOCAL);
         if (plugin == nullptr) throw std::runtime_error(std::string("no ICU plugin: ") + dlerror());
-        const auto fn = reinterpret_cast<NamesFn>(dlsym(plugin, "calfmt_icu_names"));
+        const auto fn = reinterpret_cast<host::IcuLocaleFn>(dlsym(plugin, host::kIcuLocaleEntry));
+        host::IcuLocale icu;
         std::string error;
-        if (fn == nullptr || !fn(locale.c_str(), &names.format, &names.standalone, &error))
+        if (fn == nullptr || !fn(locale.c_str(), &icu, &error))
             throw std::runtime_error("no names for " + locale + ": " + error);
+        std::vector<std::string_view> texts;
+        for (const host::LocaleTexts *set : {&icu.format, &icu.standalone}) {
+            for (const auto &t : set->month_names) texts.emplace_back(t);
+            for (const auto &t : set->month_abbrevs) texts.emplace_back(t);
+            for (const auto &t : set->weekday_names) texts.emplace_back(t);
+        }
+        names.code = host::CharCode::for_texts(texts, icu.folds);
+        names.format = host::texts_in_code(icu.format, names.code);
+        names.standalone = host::texts_in_code(icu.standalone, names.code);
     }
     return loaded.emplace(locale, names).first->second;
 }
@@ -57,6 +70,7 @@ public:
         parse::Settings settings;
         settings.width = width;
         settings.utf8 = true;
+        settings.code = &names_.code;
         return parse::Parser(format, texts(format),
                              parse::routine_render(routine(format)), settings);
     }
@@ -64,18 +78,9 @@ public:
     // `day` in `format` at `width`, in UTF-8; empty where the format cannot show it.
     std::string render(const host::FormatInfo &format, int32_t day, int32_t width) const {
         const double unit = format.unit == host::ValueUnit::seconds ? static_cast<double>(kSecondsPerDay) : 1.0;
-        std::string field(static_cast<std::size_t>(width), ' '), text;
-        if (!render_through_routine(reinterpret_cast<const void *>(routine(format)), day * unit, width, field.data())) return text;
-        for (char c : field) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x80) {
-                text += c;
-            } else {
-                text += static_cast<char>(0xC0 | byte >> 6);
-                text += static_cast<char>(0x80 | (byte & 0x3F));
-            }
-        }
-        return text;
+        std::string field(static_cast<std::size_t>(width), ' ');
+        if (!render_through_routine(reinterpret_cast<const void *>(routine(format)), day * unit, width, field.data())) return {};
+        return names_.code.to_utf8(field);
     }
 
 private:
@@ -201,8 +206,9 @@ TEST(ParseNamesTest, EraDates) {
 }
 
 // Other locales' names, beyond ASCII and in either case; French June and
-// July both cut to JUI, told apart only where a weekday or the whole name
-// is shown; Finnish names long enough to push the year (or all of it) past
+// July, whose abbreviations begin alike, shown as JUN and JUL, and their
+// names cut to "jui" told apart only where a weekday or the whole name is
+// shown; Finnish names long enough to push the year (or all of it) past
 // the field's end; names of another locale refused.
 TEST(ParseNamesTest, OtherLocales) {
     const Case cases[] = {
@@ -216,8 +222,10 @@ TEST(ParseNamesTest, OtherLocales) {
         {"", slot(33), 29, "Donnerstag, März 7, 2024", Status::malformed},
         {"", slot(1), 9, "07MÄR2024", Status::malformed},
         {"fr_FR", slot(1), 9, "03AOÛ2024", Status::ok, Kind::day, days(2024, 8, 3)},
-        {"fr_FR", slot(1), 9, "03JUI2024", Status::ambiguous},
-        {"fr_FR", slot(29), 7, "jui2024", Status::ambiguous},
+        {"fr_FR", slot(1), 9, "03JUI2024", Status::malformed},
+        {"fr_FR", slot(1), 9, "03JUL2024", Status::ok, Kind::day, days(2024, 7, 3)},
+        {"fr_FR", slot(1), 9, "03juN2024", Status::ok, Kind::day, days(2024, 6, 3)},
+        {"fr_FR", slot(29), 7, "jul2024", Status::ok, Kind::month, days(2024, 7, 1)},
         {"fr_FR", slot(36), 12, "jui 3, 2024", Status::ambiguous},
         {"fr_FR", slot(33), 23, "mercredi, jui 3, 2024", Status::ok, Kind::day, days(2024, 7, 3)},
         {"fr_FR", slot(37), 18, "3 juillet 2024", Status::ok, Kind::day, days(2024, 7, 3)},

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "civil.h"
-#include "parse_support.h"
-#include "reader.h"
+#include "core/civil.h"
+#include "tests/parse_support.h"
+#include "parse/reader.h"
 
 namespace calfmt::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "every_format.h"
-#include "parse.h"
-#include "routine_render.h"
+#include "tests/every_format.h"
+#include "parse/parser.h"
+#include "parse/routine_render.h"
 
 namespace calfmt::test {
 

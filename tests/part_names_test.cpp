@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "format_catalog.h"
-#include "support.h"
+#include "core/format_catalog.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {

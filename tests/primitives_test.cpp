@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "guard_pages.h"
-#include "numbers.h"
-#include "primitives.h"
+#include "core/bytes.h"
+#include "testing/guard_pages.h"
+#include "frame/numbers.h"
+#include "frame/primitives.h"
 
 namespace calfmt {
 namespace {

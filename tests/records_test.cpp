@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "host_kernel.h"
-#include "loader.h"
-#include "module_path.h"
-#include "render.h"
+#include "testing/host_kernel.h"
+#include "host/loader.h"
+#include "testing/module_path.h"
+#include "testing/guarded_render.h"
 
 // From header_c11.c, compiled as strict C11 against the public header.
 extern "C" calfmt_routine calfmt_header_c11_probe(void);

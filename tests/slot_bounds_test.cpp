@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "format_catalog.h"
-#include "support.h"
+#include "core/format_catalog.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {

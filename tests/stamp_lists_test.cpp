@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stamp_support.h"
+#include "tests/stamp_support.h"
 
 namespace calfmt::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "support.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "host_kernel.h"
-#include "loader.h"
-#include "module_path.h"
-#include "render.h"
+#include "testing/host_kernel.h"
+#include "host/loader.h"
+#include "testing/module_path.h"
+#include "testing/guarded_render.h"
 
 namespace calfmt::test {
 

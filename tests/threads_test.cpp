@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "support.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {
@@ -39,7 +39,7 @@ TEST_F(ValueCheckTest, MissingValuesGoToTheWriterWithDecimalsZero) {
         // call() also checks the request came back as sent: decimals 5 again.
         const Rendered r = call(kSlot, value, 10, 5, true);
         EXPECT_EQ(r.status, ST_OK);
-        EXPECT_EQ(r.field, "         .");  // what the reference host writes
+        EXPECT_EQ(r.field, "         .");  // what the production host writes
         const std::vector<HostKernel::MissingCall> calls = kernel.missing_calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].decimals, 0);

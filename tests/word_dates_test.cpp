@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "support.h"
+#include "tests/support.h"
 
 namespace calfmt::test {
 namespace {

@@ -88,7 +88,7 @@ typedef calfmt_status (*calfmt_routine)(calfmt_request *request);
  * that many characters, unterminated. */
 #define CALFMT_ITEM_MONTH_NAME    89  /* + month 1..12 */
 #define CALFMT_ITEM_MONTH_ABBREV  101 /* + month 1..12; first three characters used */
-#define CALFMT_ITEM_WEEKDAY_NAME  113 /* + weekday 1..7, 1 = Sunday in the reference host */
+#define CALFMT_ITEM_WEEKDAY_NAME  113 /* + weekday 1..7, 1 = Sunday in the production host */
 #define CALFMT_LOCALE_ITEMS       121 /* items 0..120 */
 
 /* Allocation: allocate(allocator object, size, flags). */

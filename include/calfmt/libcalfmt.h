@@ -63,7 +63,7 @@ typedef enum calfmt_error {
     CALFMT_E_ARGUMENT = 1,   /* a null pointer, a size too small, threads < 0 */
     CALFMT_E_NO_MODULES = 2, /* no module folder holds calbasic.so */
     CALFMT_E_MODULE = 3,     /* a module file refused: damaged, foreign or unbindable */
-    CALFMT_E_LOCALE = 4,     /* an unknown locale, or names the modules cannot hold */
+    CALFMT_E_LOCALE = 4,     /* an unknown locale, or names that cannot be told apart or held (the message says) */
     CALFMT_E_NO_ICU = 5,     /* a locale was asked for and the ICU plugin cannot be loaded */
     CALFMT_E_FORMAT = 6,     /* no format of that name or slot */
     CALFMT_E_WIDTH = 7,      /* a width outside the format's bounds */
@@ -90,8 +90,11 @@ typedef struct calfmt_formatter calfmt_formatter;
 typedef struct calfmt_options {
     size_t size;             /* sizeof(calfmt_options): fields added later are read only when present */
     const char *module_dir;  /* NULL: $CALFMT_MODULES, else where the modules are installed (see above) */
-    const char *locale;      /* NULL or "": the built-in English names; else an ICU name ("de_DE") */
-    const char *missing;     /* NULL: "."; what a missing value shows at the field's right end; may be "" */
+    const char *locale;      /* NULL or "": the built-in English names; else an ICU locale ("de_DE", "ru_RU",
+                                "ja_JP", ...; another spelling ICU takes for one of its locales, such as
+                                "de_DE.UTF-8" or "iw_IL", is read as that locale: calfmt_locale_used) */
+    const char *missing;     /* NULL: "."; what a missing value shows at the field's right end; may be "";
+                                UTF-8, its characters counted as the names' are */
     const char *icu_plugin;  /* NULL: $CALFMT_ICU_PLUGIN, else where the plugin is installed (see above);
                                 read only when size covers it (added in 1.1; older callers get NULL) */
 } calfmt_options;
@@ -125,10 +128,19 @@ int calfmt_format_count(void);
 calfmt_error calfmt_find_format(const calfmt_formatter *formatter, const char *text, int *id);
 calfmt_error calfmt_format_info_of(const calfmt_formatter *formatter, int id, calfmt_format_info *info);
 
-/* Bytes one field of `width` may take in the output: the width, or twice it
- * when the locale's names reach beyond ASCII (fields are UTF-8). For width 0
- * ask with the format's default_width. */
+/* Widths count characters, and fields are UTF-8. A field of `width`
+ * characters takes `width` bytes where the locale's names and the missing
+ * text are ASCII; beyond ASCII, up to `width` times the UTF-8 length of the
+ * locale's longest character: 2 for Latin, Greek, Cyrillic, Hebrew and
+ * Arabic names, 3 for most others (Chinese, Japanese, Korean, Thai,
+ * Devanagari, ...), 4 for a few scripts beyond the Basic Multilingual Plane.
+ * calfmt_field_bytes gives that bound for the formatter (0 for width <= 0).
+ * For width 0 ask with the format's default_width. */
 size_t calfmt_field_bytes(const calfmt_formatter *formatter, int32_t width);
+
+/* The ICU locale whose names the formatter shows ("fr_FR" also when it was
+ * opened with "FR_fr" or "fr_FR.UTF-8"); "" for the built-in English names. */
+const char *calfmt_locale_used(const calfmt_formatter *formatter);
 
 /* A value from text, read as the calfmt tool reads it: an ISO date
  * (yyyy-mm-dd, or a five-digit year) with an optional time of day ("T" or a
@@ -139,7 +151,9 @@ size_t calfmt_field_bytes(const calfmt_formatter *formatter, int32_t width);
 calfmt_error calfmt_read_value(const char *text, size_t size, calfmt_unit unit, double *value);
 
 /* One value. width 0: the format's default width. Writes the field (not
- * terminated) to out[0 .. *length), out_size >= calfmt_field_bytes(width);
+ * terminated; `width` characters in UTF-8, so *length bytes, at most
+ * calfmt_field_bytes(width)) to out[0 .. *length), out_size >=
+ * calfmt_field_bytes(width);
  * *status gets the per-value outcome. Returns CALFMT_E_VALUES when the value
  * could not be shown in full (the field is still written), CALFMT_E_MODULE
  * when the format's module could not be loaded. A fractional day is floored
@@ -147,8 +161,12 @@ calfmt_error calfmt_read_value(const char *text, size_t size, calfmt_unit unit, 
 calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_t width, double value, char *out,
                            size_t out_size, size_t *length, uint32_t *status);
 
-/* A column: value i's field goes to out + i * stride, padded with blanks to
- * `stride` bytes (stride >= calfmt_field_bytes(width)); statuses (may be NULL)
+/* A column at a fixed byte stride: value i's field (its `width` characters
+ * in UTF-8) goes to out + i * stride, followed by blanks up to `stride`
+ * bytes (stride >= calfmt_field_bytes(width)). Where every character is
+ * ASCII the blanks are the field's own; beyond ASCII a field's bytes end
+ * after its `width`-th character (count the bytes that do not begin with
+ * the bits 10). statuses (may be NULL)
  * gets each outcome. threads 0 or 1: the calling thread; N > 1: up to N
  * threads for a large column. Returns CALFMT_E_VALUES when any value could not
  * be shown in full; *failed (may be NULL) gets how many. */
@@ -165,8 +183,11 @@ calfmt_error calfmt_render_column(const calfmt_formatter *formatter, int format,
  * again (names compared without regard to case): a text no day renders as,
  * or two days render as, gets a status, never a wrong day.
  *
- * Texts are UTF-8 (names beyond ASCII as the locale writes them). Blanks in
- * front belong to the text: a field is read at the width it has. */
+ * Texts are UTF-8 (names beyond ASCII as the locale writes them), matched
+ * without regard to case by Unicode simple case folding, in full or in the
+ * forms the widths cut them to; widths count characters. A text that is not
+ * UTF-8 gets CALFMT_PARSE_NOT_UTF8. Blanks in front belong to the text: a
+ * field is read at the width it has. */
 
 typedef enum calfmt_parse_status {
     CALFMT_PARSE_OK = 0,
@@ -176,7 +197,8 @@ typedef enum calfmt_parse_status {
     CALFMT_PARSE_MALFORMED = 4,   /* not a text of the format at the width */
     CALFMT_PARSE_NO_SUCH_DAY = 5, /* shaped right, but no such day: day 32, month 13, 30 February */
     CALFMT_PARSE_AMBIGUOUS = 6,   /* more than one day shows as this text (two names cut alike) */
-    CALFMT_PARSE_NO_DAY = 7       /* a year within an era the text does not name: no day at all */
+    CALFMT_PARSE_NO_DAY = 7,      /* a year within an era the text does not name: no day at all */
+    CALFMT_PARSE_NOT_UTF8 = 8     /* the text is not UTF-8 */
 } calfmt_parse_status;
 
 /* What an OK text names; the day is the one given for it. */
@@ -211,7 +233,7 @@ typedef struct calfmt_parsed {
     int32_t part;    /* for the kinds without a year: weekday 1..7 from Sunday, month, quarter or day number; else 0 */
 } calfmt_parsed;
 
-/* "ok", "missing", "empty", "too long", "malformed", "no such day", "ambiguous", "no day";
+/* "ok", "missing", "empty", "too long", "malformed", "no such day", "ambiguous", "no day", "not UTF-8";
  * "unknown status" for any other number. */
 const char *calfmt_parse_status_name(uint32_t status);
 /* "day", "month", ...; "unknown kind" for any other number. */

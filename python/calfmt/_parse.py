@@ -100,7 +100,7 @@ def _gives_no_day(statuses):
 
 
 def _status_code(status):
-    return _calfmt.parse_status_name(status).upper().replace(" ", "_")
+    return _calfmt.parse_status_name(status).upper().replace(" ", "_").replace("-", "")
 
 
 def _failure(flat, statuses, count, first, labels=None):

@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "formatter.h"
-#include "object_column.h"
-#include "objects.h"
-#include "output_memory.h"
-#include "parse.h"
-#include "render.h"
+#include "python/src/owned_formatter.h"
+#include "python/src/object_column.h"
+#include "python/src/objects.h"
+#include "python/src/output_memory.h"
+#include "python/src/parse_column.h"
+#include "python/src/render_column.h"
 
 namespace py = pybind11;
 using namespace calfmt::python;
@@ -56,11 +57,37 @@ void check_source(const py::array &values, Source::Kind kind) {
         throw std::invalid_argument("render takes a contiguous, aligned, native 1-D array of its source kind");
 }
 
+// The bytes of a UTF-8 field's first `chars` characters (the rest of the
+// field is blanks to its stride).
+size_t utf8_prefix(const char *field, size_t bytes, size_t chars) {
+    size_t n = 0;
+    for (size_t seen = 0; n < bytes; ++n) {
+        if ((static_cast<unsigned char>(field[n]) & 0xC0) != 0x80 && seen++ == chars) break;
+    }
+    return n;
+}
+
+// `n` fields of `stride` bytes, each `chars` characters of UTF-8, as an 'S'
+// array as wide as the longest field, each zero-filled after its bytes.
+py::array utf8_fields(const std::vector<char> &fields, size_t n, size_t stride, size_t chars) {
+    std::vector<size_t> lengths(n);
+    size_t longest = 1;
+    for (size_t i = 0; i < n; ++i) longest = std::max(longest, lengths[i] = utf8_prefix(&fields[i * stride], stride, chars));
+    py::array out(py::dtype("S" + std::to_string(longest)), static_cast<py::ssize_t>(n));
+    char *to = static_cast<char *>(out.mutable_data());
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(to + i * longest, &fields[i * stride], lengths[i]);
+        std::memset(to + i * longest + lengths[i], 0, longest - lengths[i]);
+    }
+    return out;
+}
+
 // Renders `values` (a 1-D array of the source kind) into a new array: 'S'
-// fields of field_bytes(width) bytes, 'U' fields of width characters or 'O'
+// fields of field_bytes(width) bytes where the names are ASCII, else of the
+// UTF-8 bytes of each field's characters, 'U' fields of width characters or 'O'
 // str objects. Returns (array, failed mask or None, failed count, first
 // failed index, its status).
-py::tuple render_values(const Formatter &formatter, int format, int32_t width, const py::array &values,
+py::tuple render_values(const OwnedFormatter &formatter, int format, int32_t width, const py::array &values,
                         const std::string &kind, int unit, int64_t ticks_per_day, int64_t tick_count,
                         const py::object &unreadable, const std::string &output, bool want_mask, int threads) {
     RenderJob job;
@@ -101,6 +128,18 @@ py::tuple render_values(const Formatter &formatter, int format, int32_t width, c
         out = render_object_column(job, outcome);
         return py::make_tuple(out, mask, outcome.failed, outcome.first_index, outcome.first_status);
     }
+    if (output == "S" && job.stride > static_cast<size_t>(width)) {
+        // Characters beyond ASCII: each field as the UTF-8 bytes of its
+        // characters (the str result's), in a dtype as wide as the longest.
+        std::vector<char> fields(job.source.size * job.stride);
+        job.out = fields.data();
+        {
+            py::gil_scoped_release unlocked;
+            outcome = render(job);
+        }
+        return py::make_tuple(utf8_fields(fields, job.source.size, job.stride, static_cast<size_t>(width)), mask,
+                              outcome.failed, outcome.first_index, outcome.first_status);
+    }
     if (output == "S") {
         out = py::array(py::dtype("S" + std::to_string(job.stride)), size);
         job.out = out.mutable_data();
@@ -121,7 +160,7 @@ py::tuple render_values(const Formatter &formatter, int format, int32_t width, c
 // The library's column loop alone: float64 values in the format's unit into
 // the given 'S' array, on the calling thread. The benchmark measures
 // calfmt.format against it over the same values. Returns how many failed.
-size_t render_doubles(const Formatter &formatter, int format, int32_t width, const py::array_t<double> &values,
+size_t render_doubles(const OwnedFormatter &formatter, int format, int32_t width, const py::array_t<double> &values,
                       py::array &out) {
     check_source(values, Source::Kind::doubles);
     const size_t stride = formatter.field_bytes(width);
@@ -160,12 +199,12 @@ PYBIND11_MODULE(_calfmt, m) {
         }
     });
 
-    py::class_<Formatter>(m, "Formatter")
+    py::class_<OwnedFormatter>(m, "Formatter")
         .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>(),
              py::arg("module_dir"), py::arg("locale"), py::arg("missing"))
-        .def("find", &Formatter::find)
-        .def("info", [](const Formatter &f, int id) { return info_dict(f.info(id)); })
-        .def("field_bytes", &Formatter::field_bytes);
+        .def("find", &OwnedFormatter::find)
+        .def("info", [](const OwnedFormatter &f, int id) { return info_dict(f.info(id)); })
+        .def("field_bytes", &OwnedFormatter::field_bytes);
 
     m.def("format_count", &calfmt_format_count);
     m.def("status_name", [](uint32_t status) -> std::string {
@@ -184,7 +223,7 @@ PYBIND11_MODULE(_calfmt, m) {
                                     py::make_tuple(read.first_of_kind[0], read.first_of_kind[1], read.first_of_kind[2]));
           });
     m.def("parse",
-          [](const Formatter &formatter, int format, int32_t width, int32_t pivot, bool lenient, int threads,
+          [](const OwnedFormatter &formatter, int format, int32_t width, int32_t pivot, bool lenient, int threads,
              const py::array &texts, const py::tuple &missing) {
               return parse_texts(formatter, ParseRequest{format, width, pivot, lenient, threads}, texts, missing);
           },

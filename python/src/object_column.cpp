@@ -1,4 +1,4 @@
-#include "object_column.h"
+#include "python/src/object_column.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 
 #include <pybind11/numpy.h>
 
-#include "render.h"
+#include "python/src/render_column.h"
 
 namespace calfmt::python {
 

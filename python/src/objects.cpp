@@ -1,11 +1,11 @@
-#include "objects.h"
+#include "python/src/objects.h"
 
 #include <datetime.h>
 
 #include <cmath>
 #include <limits>
 
-#include "text_values.h"
+#include "python/src/text_values.h"
 
 namespace py = pybind11;
 

@@ -1,4 +1,4 @@
-#include "output_memory.h"
+#include "python/src/output_memory.h"
 
 // This file alone uses numpy's C API (its table is private to it).
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION

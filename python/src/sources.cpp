@@ -1,10 +1,10 @@
-#include "sources.h"
+#include "python/src/sources.h"
 
 #include <cstring>
 #include <limits>
 
-#include "civil.h"  // floor_div, kUnixEpochDay
-#include "text_values.h"
+#include "core/civil.h"  // floor_div, kUnixEpochDay
+#include "python/src/text_values.h"
 
 namespace calfmt::python {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "civil.h"
+#include "core/civil.h"
 
 namespace calfmt::python {
 

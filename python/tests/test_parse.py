@@ -41,7 +41,7 @@ def test_missing_texts_are_nat():
     (["07-03-2024", "x", "07/03/2024"], "MALFORMED", 0, 2, "text 0 ('07-03-2024') gives no day: malformed (and 1 more text)"),
     (["", "  "], "EMPTY", 0, 2, "text 0 ('') gives no day: empty"),
     (["07/03/2024 "], "TOO_LONG", 0, 1, "too long"),
-    (["07/03/2024\ud800"], "MALFORMED", 0, 1, "malformed"),  # a lone surrogate is no text of any format
+    (["07/03/2024\ud800"], "NOT_UTF8", 0, 1, "not UTF-8"),  # a lone surrogate has no UTF-8 form
 ])
 def test_bad_texts_raise_with_status_and_text(texts, status, index, count, shown):
     with pytest.raises(calfmt.CalfmtValueError) as raised:

@@ -86,13 +86,14 @@ def test_large_outputs_are_ordinary_arrays():
     assert series.to_numpy().flags.owndata and series.tolist()[:1000] == small
 
 
-def test_a_missing_text_beyond_ascii_in_one_byte_fields():
-    # Names within ASCII keep one byte per character, yet a missing value's
-    # text may be UTF-8: such a stretch is widened field by field.
+def test_a_missing_text_beyond_ascii_fills_the_width_in_characters():
+    # Names within ASCII, a missing value's text beyond it: the field still
+    # holds the width's characters, and as bytes the str's UTF-8.
     values = np.tile([np.nan, 0.0], 5000)
     shown = calfmt.format(values, "year_month_day_dash", missing="é")
     raw = calfmt.format(values, "year_month_day_dash", missing="é", as_bytes=True)
-    assert shown[:2].tolist() == ["        é", "1960-01-01"]
+    assert shown[:2].tolist() == ["         é", "1960-01-01"]
+    assert raw.dtype == np.dtype("S11")
     assert [field.decode() for field in raw.tolist()] == shown.tolist()
 
 

@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "tools/calfmt/batch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,13 +11,14 @@
 #include <optional>
 #include <thread>
 
-#include "csv_record.h"
-#include "error_report.h"
-#include "line_formatter.h"
-#include "line_reader.h"
-#include "options.h"
-#include "ordered_writer.h"
-#include "thread_ring.h"
+#include "tools/calfmt/csv_record.h"
+#include "tools/calfmt/error_report.h"
+#include "tools/calfmt/line_formatter.h"
+#include "tools/calfmt/line_reader.h"
+#include "tools/calfmt/options.h"
+#include "tools/calfmt/ordered_writer.h"
+#include "tools/calfmt/thread_ring.h"
+#include "tools/calfmt/write_all.h"
 
 namespace calfmt::cli {
 namespace {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "renderer.h"
-#include "values.h"
+#include "lib/renderer.h"
+#include "lib/values.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "renderer.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

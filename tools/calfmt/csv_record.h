@@ -18,7 +18,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "renderer.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

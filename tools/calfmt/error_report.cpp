@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "tools/calfmt/error_report.h"
 
 #include <cstdio>
 #include <string>

@@ -1,13 +1,14 @@
-#include "line_formatter.h"
+#include "tools/calfmt/line_formatter.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "line_parser.h"
-#include "value_reason.h"
-#include "values.h"
+#include "tools/calfmt/line_parser.h"
+#include "tools/calfmt/value_reason.h"
+#include "lib/values.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

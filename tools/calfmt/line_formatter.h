@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "batch.h"
-#include "chunk.h"
-#include "csv_record.h"
-#include "field_splitter.h"
-#include "renderer.h"
+#include "tools/calfmt/batch.h"
+#include "tools/calfmt/chunk.h"
+#include "tools/calfmt/csv_record.h"
+#include "tools/calfmt/field_splitter.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -1,12 +1,12 @@
-#include "line_parser.h"
+#include "tools/calfmt/line_parser.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "civil.h"
-#include "decimal.h"  // put_two
+#include "core/civil.h"
+#include "core/decimal.h"  // put_two
 
 namespace calfmt::cli {
 namespace {

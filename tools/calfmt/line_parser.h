@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "parse.h"
-#include "renderer.h"
+#include "parse/parser.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -14,11 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "batch.h"
-#include "chunk.h"
-#include "csv_record.h"
-#include "line_formatter.h"
-#include "renderer.h"
+#include "tools/calfmt/batch.h"
+#include "tools/calfmt/chunk.h"
+#include "tools/calfmt/csv_record.h"
+#include "tools/calfmt/line_formatter.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

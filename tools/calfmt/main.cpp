@@ -1,4 +1,4 @@
-// calfmt: loads the calfmt modules through the reference host, as a host
+// calfmt: loads the calfmt modules through the production host, as a host
 // kernel does, and renders values given on the command line, or the lines
 // of files or of standard input, one field per value.
 #include <unistd.h>
@@ -12,18 +12,20 @@
 #include <string_view>
 #include <vector>
 
-#include "batch.h"
-#include "error_report.h"
-#include "formats.h"
-#include "formatter.h"
-#include "operands.h"
-#include "options.h"
-#include "output_file.h"
-#include "parse_mode.h"
-#include "renderer.h"
-#include "tables.h"
-#include "value_reason.h"
-#include "values.h"
+#include "tools/calfmt/batch.h"
+#include "tools/calfmt/error_report.h"
+#include "lib/formats.h"
+#include "lib/formatter.h"
+#include "tools/calfmt/operands.h"
+#include "tools/calfmt/options.h"
+#include "tools/calfmt/output_file.h"
+#include "tools/calfmt/parse_mode.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/tables.h"
+#include "tools/calfmt/value_reason.h"
+#include "lib/values.h"
+#include "tools/calfmt/libcalfmt_core.h"
+#include "tools/calfmt/write_all.h"
 
 namespace calfmt::cli {
 namespace {
@@ -238,6 +240,10 @@ int run(const Options &o) {
         std::fprintf(stderr, "calfmt: %s\n", e.what());
         return 1;
     }
+    // Another spelling of an ICU locale is taken as that locale, and said.
+    if (!o.locale.empty() && formatter->names().locale() != o.locale)
+        std::fprintf(stderr, "calfmt: locale \"%s\" is read as ICU's %s\n", o.locale.c_str(),
+                     formatter->names().locale().c_str());
     const View view{*formatter};
     std::optional<OutputFile> output;
     if (o.parse) {
@@ -273,7 +279,7 @@ int run(const Options &o) {
         std::fprintf(stderr, "calfmt: %s: %s\n", std::string(format.name).c_str(), why.c_str());
         return 1;
     }
-    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->utf8(), &format);
+    Renderer renderer(routine, width, o.decimals, !o.no_validate, formatter->code(), &format);
     renderer.set_trim(o.trim);
     const bool batch = batch_options(o);
     if (classify_operands(o.operands, batch, kind, format.unit) == Operands::values) {

@@ -1,10 +1,10 @@
-#include "operands.h"
+#include "tools/calfmt/operands.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "options.h"
+#include "tools/calfmt/options.h"
 
 namespace calfmt::cli {
 namespace {

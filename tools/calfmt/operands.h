@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "values.h"
+#include "lib/values.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/calfmt/options.h"
 
 #include <CLI/CLI.hpp>
 
@@ -82,7 +82,7 @@ Options parse_options(int argc, char **argv) {
         ->option_text("TEXT");
     app.add_option("--max-errors", o.max_errors, "List at most N errors, count the rest; a last line gives the count (default 100)")->option_text("N");
     app.add_option("--modules", o.modules, "Directory of calbasic.so, calstmpw.so, calstmpd.so")->option_text("DIR");
-    app.add_option("--locale", o.locale, "Month and weekday names of this locale (ICU name, e.g. de_DE)")
+    app.add_option("--locale", o.locale, "Month and weekday names of this ICU locale (de_DE, ru_RU, ja_JP, ...; any ICU locale with names)")
         ->option_text("NAME");
     app.add_flag("--no-progress", o.no_progress, "Batch: no progress line on a terminal");
     app.add_flag("--parse", o.parse,
@@ -104,6 +104,9 @@ Options parse_options(int argc, char **argv) {
         "Exit status: 0 when every value was shown in full (a missing value shown as missing counts);\n"
         "1 when a value could not be read, came back with a status or did not fit (the output is still\n"
         "written), or when an input, a module or the output failed; 2 for a usage error.\n"
+        "Locales: every ICU locale with month and weekday names; other spellings ICU takes for one\n"
+        "(FR_fr, de_DE.UTF-8) are read as it and said. Widths count characters in every script; output\n"
+        "is UTF-8, and --parse reads UTF-8, names matched without regard to case (Unicode case folding).\n"
         "Modules are looked for in --modules, else $CALFMT_MODULES, else beside calfmt, the install tree\n"
         "and the build tree.\n"
         "See calfmt(1).");

@@ -1,4 +1,5 @@
-#include "ordered_writer.h"
+#include "tools/calfmt/ordered_writer.h"
+#include "tools/calfmt/write_all.h"
 
 #include <cerrno>
 #include <cstdio>

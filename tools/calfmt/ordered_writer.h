@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#include "chunk.h"
-#include "error_report.h"
-#include "renderer.h"
+#include "tools/calfmt/chunk.h"
+#include "tools/calfmt/error_report.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -1,4 +1,4 @@
-#include "parse_mode.h"
+#include "tools/calfmt/parse_mode.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "error_report.h"
-#include "line_parser.h"
-#include "operands.h"
-#include "parsing.h"
-#include "renderer.h"
+#include "tools/calfmt/error_report.h"
+#include "tools/calfmt/line_parser.h"
+#include "tools/calfmt/operands.h"
+#include "lib/parsing.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
+#include "tools/calfmt/write_all.h"
 
 namespace calfmt::cli {
 namespace {
@@ -104,7 +106,7 @@ int run_parse(const Options &o, Formatter &formatter, const FormatInfo &format, 
         return 1;
     }
     Renderer renderer(routine, again != nullptr ? again_width : formatter.default_width(format), o.decimals, true,
-                      formatter.utf8());
+                      formatter.code());
     renderer.set_trim(o.trim);
 
     parse::Settings settings;

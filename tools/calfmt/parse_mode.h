@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
-#include "formats.h"
-#include "formatter.h"
-#include "options.h"
+#include "tools/calfmt/batch.h"
+#include "lib/formats.h"
+#include "lib/formatter.h"
+#include "tools/calfmt/options.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

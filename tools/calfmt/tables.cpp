@@ -1,10 +1,11 @@
-#include "tables.h"
+#include "tools/calfmt/tables.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "renderer.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 namespace {
@@ -51,7 +52,7 @@ Field render_at(View view, const FormatInfo &format, const std::string &value_te
         f.text = "cannot read \"" + value_text + "\"";
         return f;
     }
-    const Renderer renderer(routine, width, 0, true, view.formatter.utf8(), &format);
+    const Renderer renderer(routine, width, 0, true, view.formatter.code(), &format);
     f.status = renderer.render(value, f.text);
     f.shown = true;
     return f;
@@ -136,7 +137,15 @@ std::string list_text(View view, bool json, const std::vector<const FormatInfo *
         appendf(out, "%4s  %-30s %-7s %-8s %7d  %s\n", slot_text(format).c_str(), name.c_str(), widths.c_str(),
                 decimals.c_str(), width, cell(f).c_str());
     }
-    if (json) out = list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    if (json) return list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    const LocaleNames &names = view.formatter.names();
+    if (!names.english()) {
+        std::string months;
+        for (const std::string &text : names.format_texts().month_abbrevs) months += " " + names.shown(text);
+        appendf(out, "\nNames of %s (ICU); widths count characters. Three-character month texts:%s\n",
+                names.locale().c_str(), months.c_str());
+        if (!names.abbrev_rule().empty()) appendf(out, "  (%s)\n", names.abbrev_rule().c_str());
+    }
     return out;
 }
 

@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "formats.h"
-#include "formatter.h"
-#include "values.h"
+#include "lib/formats.h"
+#include "lib/formatter.h"
+#include "lib/values.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -1,4 +1,4 @@
-#include "thread_ring.h"
+#include "tools/calfmt/thread_ring.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "line_formatter.h"
+#include "tools/calfmt/line_formatter.h"
 
 namespace calfmt::cli {
 

@@ -2,10 +2,11 @@
 // format in turn while the calling thread writes them in input order.
 #pragma once
 
-#include "batch.h"
-#include "line_reader.h"
-#include "ordered_writer.h"
-#include "renderer.h"
+#include "tools/calfmt/batch.h"
+#include "tools/calfmt/line_reader.h"
+#include "tools/calfmt/ordered_writer.h"
+#include "lib/renderer.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

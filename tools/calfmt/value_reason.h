@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "values.h"
+#include "lib/values.h"
+#include "tools/calfmt/libcalfmt_core.h"
 
 namespace calfmt::cli {
 

@@ -1,4 +1,4 @@
-#include "parse.h"
+#include "python/src/parse_column.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ constexpr int64_t kNaT = std::numeric_limits<int64_t>::min();
 constexpr double kDaysFrom1960To1970 = 3653;
 
 // A text that can be no date in any format: a lone surrogate in a str has no
-// UTF-8 form, so it is read as this (not UTF-8 either: malformed).
+// UTF-8 form, so it is read as this (not UTF-8 either).
 constexpr char kUnencodable[] = "\xff";
 
 bool fails(uint8_t status) { return status != CALFMT_PARSE_OK && status != CALFMT_PARSE_MISSING; }
@@ -144,7 +144,7 @@ void gather_texts(PyObject *const *items, size_t count, const py::tuple &missing
 
 }  // namespace
 
-py::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, const py::array &texts,
+py::tuple parse_texts(const OwnedFormatter &formatter, const ParseRequest &request, const py::array &texts,
                       const py::tuple &missing) {
     const char kind = texts.dtype().kind();
     if (texts.ndim() != 1 || !(texts.flags() & py::array::c_style) || (kind != 'S' && kind != 'U' && kind != 'O') ||

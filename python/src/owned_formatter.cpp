@@ -1,4 +1,4 @@
-#include "formatter.h"
+#include "python/src/owned_formatter.h"
 
 namespace calfmt::python {
 
@@ -11,7 +11,7 @@ void check(calfmt_error code) {
     if (code != CALFMT_OK && code != CALFMT_E_VALUES) throw LibraryError(code, calfmt_last_error_message());
 }
 
-Formatter::Formatter(std::optional<std::string> module_dir, std::optional<std::string> locale,
+OwnedFormatter::OwnedFormatter(std::optional<std::string> module_dir, std::optional<std::string> locale,
                      std::optional<std::string> missing) {
     calfmt_options options{};
     options.size = sizeof options;
@@ -21,15 +21,15 @@ Formatter::Formatter(std::optional<std::string> module_dir, std::optional<std::s
     check(calfmt_open(&options, &formatter_));
 }
 
-Formatter::~Formatter() { calfmt_close(formatter_); }
+OwnedFormatter::~OwnedFormatter() { calfmt_close(formatter_); }
 
-int Formatter::find(const std::string &text) const {
+int OwnedFormatter::find(const std::string &text) const {
     int id = -1;
     check(calfmt_find_format(formatter_, text.c_str(), &id));
     return id;
 }
 
-calfmt_format_info Formatter::info(int id) const {
+calfmt_format_info OwnedFormatter::info(int id) const {
     calfmt_format_info info{};
     check(calfmt_format_info_of(formatter_, id, &info));
     return info;

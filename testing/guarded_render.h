@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "guard_pages.h"
-#include "statuses.h"  // status names for the reports of the callers
+#include "testing/guard_pages.h"
+#include "host/statuses.h"  // status names for the reports of the callers
 
 namespace calfmt::host {
 

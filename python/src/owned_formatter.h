@@ -23,13 +23,13 @@ struct LibraryError : std::runtime_error {
 // is a per-value outcome the caller reads from the statuses).
 void check(calfmt_error code);
 
-class Formatter {
+class OwnedFormatter {
 public:
-    Formatter(std::optional<std::string> module_dir, std::optional<std::string> locale,
+    OwnedFormatter(std::optional<std::string> module_dir, std::optional<std::string> locale,
               std::optional<std::string> missing);
-    ~Formatter();
-    Formatter(const Formatter &) = delete;
-    Formatter &operator=(const Formatter &) = delete;
+    ~OwnedFormatter();
+    OwnedFormatter(const OwnedFormatter &) = delete;
+    OwnedFormatter &operator=(const OwnedFormatter &) = delete;
 
     const calfmt_formatter *get() const { return formatter_; }
     int find(const std::string &text) const;

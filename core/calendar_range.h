@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "civil.h"
+#include "core/civil.h"
 
 namespace calfmt {
 

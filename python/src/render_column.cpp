@@ -1,4 +1,4 @@
-#include "render.h"
+#include "python/src/render_column.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,4 +1,4 @@
-#include "render.h"
+#include "testing/guarded_render.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "guard_pages.h"
+#include "testing/guard_pages.h"
 
 namespace calfmt::host {
 namespace {

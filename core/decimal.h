@@ -9,7 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "bytes.h"
+#include "core/bytes.h"
 
 namespace calfmt {
 

@@ -13,8 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "format_catalog.h"
-#include "locale_texts.h"
+#include "host/char_code.h"
+#include "core/format_catalog.h"
+#include "host/locale_texts.h"
 
 namespace calfmt::parse {
 
@@ -45,6 +46,7 @@ enum class Status : uint8_t {
     no_such_day,  // shaped right, but no such day: day 32, month 13, 30 February, out of the range shown
     ambiguous,    // more than one day renders as this text (two names shown alike)
     no_day,       // a valid text that determines no day at all (kind era_year)
+    not_utf8,     // a text read as UTF-8 that is not UTF-8
 };
 
 struct Result {
@@ -63,7 +65,10 @@ struct Settings {
     int32_t default_width = 0;          // the format's default width in these names; 0: the catalogue's
     int32_t pivot = kDefaultPivot;      // the first year of the 100-year window for cut years
     bool lenient = false;               // blanks around the text and a few widths are tried in turn
-    bool utf8 = false;                  // texts are UTF-8 (the names beyond ASCII are Latin-1 inside)
+    bool utf8 = false;                  // texts are UTF-8, read into `code` (Latin-1 without one)
+    // The locale's code the names are in: its case classes match names, and
+    // UTF-8 texts turn into it. Null: Latin-1, folded as Latin-1 letters.
+    const host::CharCode *code = nullptr;
     std::string_view missing = ".";     // the text of a missing value, blanks around it ignored
 };
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "formatter.h"
+#include "python/src/owned_formatter.h"
 
 namespace calfmt::python {
 
@@ -25,7 +25,7 @@ struct ParseRequest {
 // TypeError). Returns (datetime64[D] array with NaT where no day, uint8
 // statuses, failed count, index of the first failed text or -1, (first day,
 // last day) as datetime64[D] ticks or None when no text gave a day).
-pybind11::tuple parse_texts(const Formatter &formatter, const ParseRequest &request, const pybind11::array &texts,
+pybind11::tuple parse_texts(const OwnedFormatter &formatter, const ParseRequest &request, const pybind11::array &texts,
                             const pybind11::tuple &missing);
 
 }  // namespace calfmt::python

@@ -7,13 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formatter.h"
-#include "sources.h"
+#include "python/src/owned_formatter.h"
+#include "python/src/sources.h"
 
 namespace calfmt::python {
 
 struct RenderJob {
-    const Formatter *formatter = nullptr;
+    const OwnedFormatter *formatter = nullptr;
     int format = 0;
     int32_t width = 0;  // never 0: the caller resolves the default
     Source source;
