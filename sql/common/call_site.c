@@ -1,4 +1,4 @@
-#include "call_site.h"
+#include "sql/common/call_site.h"
 
 #include <string.h>
 

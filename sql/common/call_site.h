@@ -8,7 +8,7 @@
 #ifndef CALFMT_SQL_CALL_SITE_H
 #define CALFMT_SQL_CALL_SITE_H
 
-#include "formatter_cache.h"
+#include "sql/common/formatter_cache.h"
 
 #include <calfmt/libcalfmt.h>
 

@@ -1,4 +1,4 @@
-#include "formatter_cache.h"
+#include "sql/common/formatter_cache.h"
 
 #include <string.h>
 

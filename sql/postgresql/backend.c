@@ -1,5 +1,5 @@
 /* The backend's formatters, a call site's resolution and the errors of bad arguments. */
-#include "calfmt_pg.h"
+#include "sql/postgresql/calfmt_pg.h"
 
 #include "utils/builtins.h"
 #include "utils/lsyscache.h"

@@ -7,10 +7,11 @@
 #ifndef CALFMT_PG_H
 #define CALFMT_PG_H
 
-#include "call_site.h"
-
+/* The server's headers first, as PostgreSQL asks of every source. */
 #include "postgres.h"
 #include "fmgr.h"
+
+#include "sql/common/call_site.h"
 
 /* Days from 1960-01-01 (calfmt's day 0) to 2000-01-01 (PostgreSQL's). */
 #define CALFMT_PG_EPOCH_DAYS 14610

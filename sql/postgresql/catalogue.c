@@ -1,5 +1,5 @@
 /* calfmt_formats(): every format, one row each, as the formatter of a locale sees it. */
-#include "calfmt_pg.h"
+#include "sql/postgresql/calfmt_pg.h"
 
 #include "funcapi.h"
 #include "utils/builtins.h"

@@ -6,7 +6,7 @@
  * and a double is taken as it is (days since 1960-01-01, or seconds since its
  * midnight). The field comes back whole, blanks in front included: UTF-8 of
  * the length the library gives. */
-#include "calfmt_pg.h"
+#include "sql/postgresql/calfmt_pg.h"
 
 #include "utils/builtins.h"
 #include "utils/date.h"

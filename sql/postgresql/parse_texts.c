@@ -6,7 +6,7 @@
  * date of the format is an error (22007), a text shaped right for a day that
  * does not exist (30 February) or a day outside PostgreSQL's dates one of
  * 22008; the try variant gives NULL for both. */
-#include "calfmt_pg.h"
+#include "sql/postgresql/calfmt_pg.h"
 
 #include "datatype/timestamp.h"
 #include "mb/pg_wchar.h"

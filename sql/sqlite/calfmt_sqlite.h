@@ -6,7 +6,7 @@
 #ifndef CALFMT_SQLITE_H
 #define CALFMT_SQLITE_H
 
-#include "call_site.h"
+#include "sql/common/call_site.h"
 
 #include <sqlite3ext.h>
 

@@ -1,5 +1,5 @@
 /* A call's format, width and locale, resolved once per statement. */
-#include "calfmt_sqlite.h"
+#include "sql/sqlite/calfmt_sqlite.h"
 
 #include <string.h>
 

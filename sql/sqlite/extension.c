@@ -1,7 +1,7 @@
 /* The SQLite loadable extension calfmt: `.load calfmt` in the sqlite3 shell,
  * load_extension("calfmt") from a program; SQLite finds the entry point
  * sqlite3_calfmt_init from the file's name. */
-#include "calfmt_sqlite.h"
+#include "sql/sqlite/calfmt_sqlite.h"
 
 #include <string.h>
 

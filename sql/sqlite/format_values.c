@@ -7,7 +7,7 @@
  * (DTWKDATX, DTDATE), as everywhere in calfmt: it is no Julian day number and
  * no Unix time (give date(x) or datetime(x, 'unixepoch') for those). An empty
  * text or "." is calfmt's missing value and gives NULL. */
-#include "calfmt_sqlite.h"
+#include "sql/sqlite/calfmt_sqlite.h"
 
 #include <math.h>
 

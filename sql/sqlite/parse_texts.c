@@ -5,9 +5,9 @@
  * its text (20240307 for year_month_day_plain). A text that names a month, a
  * quarter or a year gives its first day; calfmt's missing-value text (".")
  * gives NULL. */
-#include "calfmt_sqlite.h"
+#include "sql/sqlite/calfmt_sqlite.h"
 
-#include "iso_date.h"
+#include "sql/common/iso_date.h"
 
 #include <math.h>
 #include <string.h>
@@ -43,20 +43,24 @@ static void parse_text(sqlite3_context *context, int argc, sqlite3_value **argv,
     calfmt_parsed parsed;
     const calfmt_error error =
         calfmt_parse(site->formatter, site->format, site->width, text != NULL ? text : "", length, &settings, &parsed);
+    /* Every day a text gives lies in the calendar's years; one that did not would be no date here. */
+    char iso[CALFMT_SQL_ISO_DATE_SIZE];
+    size_t iso_length = 0;
+    if (error == CALFMT_OK && parsed.status == CALFMT_PARSE_OK && fabs(parsed.day) < 1e9)
+        iso_length = calfmt_sql_iso_date((int64_t)parsed.day, iso);
     if (error != CALFMT_OK && error != CALFMT_E_VALUES) {
         calfmt_sqlite_error(context, error, function);
     } else if (parsed.status == CALFMT_PARSE_MISSING) {
         sqlite3_result_null(context);
-    } else if (parsed.status == CALFMT_PARSE_OK && fabs(parsed.day) < 9007199254740992.0) {
-        char iso[CALFMT_SQL_ISO_DATE_SIZE];
-        const size_t iso_length = calfmt_sql_iso_date((int64_t)parsed.day, iso);
+    } else if (iso_length > 0) {
         sqlite3_result_text(context, iso, (int)iso_length, SQLITE_TRANSIENT);
     } else if (on_error == CALFMT_SQLITE_NULL) {
         sqlite3_result_null(context);
     } else {
         char *message = sqlite3_mprintf("%s: '%!.*s' is no date of %s: %s", function, CALFMT_SQLITE_SHOWN_CHARACTERS,
                                         text != NULL ? text : "", site->info.name,
-                                        calfmt_parse_status_name(parsed.status));
+                                        parsed.status == CALFMT_PARSE_OK ? "outside the calendar"
+                                                                         : calfmt_parse_status_name(parsed.status));
         sqlite3_result_error(context, message != NULL ? message : function, -1);
         sqlite3_free(message);
     }

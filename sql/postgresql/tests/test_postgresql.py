@@ -66,10 +66,8 @@ def formats():
 FIRST, LAST = datetime.date(1582, 1, 1), datetime.date(9999, 12, 31)
 EDGES = ["1582-01-01", "1582-10-15", "1899-12-31", "1900-02-28", "1959-12-31", "1960-01-01", "1999-12-31",
          "2000-01-01", "2000-02-29", "2024-03-07", "2100-03-01", "9999-12-31"]
-SAMPLE = EDGES + [(FIRST + datetime.timedelta(days=random.Random(26).randrange((LAST - FIRST).days)
-                                              + i * 0)).isoformat() for i in range(0)]
 _rng = random.Random(26)
-SAMPLE += [(FIRST + datetime.timedelta(days=_rng.randrange((LAST - FIRST).days))).isoformat() for _ in range(150)]
+SAMPLE = EDGES + [(FIRST + datetime.timedelta(days=_rng.randrange((LAST - FIRST).days))).isoformat() for _ in range(150)]
 STAMPS = ["1959-12-31T23:59:59", "1960-01-01T00:00:00", "1999-12-31T23:00:00", "2000-01-01T00:00:01",
           "2024-03-07T12:30:00", "2024-03-07T23:59:59.5"]
 STAMPS += [f"{day}T{_rng.randrange(24):02d}:{_rng.randrange(60):02d}:{_rng.randrange(60):02d}"
