@@ -10,7 +10,10 @@ calfmt_format(d, 'day_month_year_slash') against to_char(d, 'DD/MM/YYYY'),
 calfmt_format(d, 'weekday_date') against to_char(d, 'FMDay, FMMonth FMDD, YYYY'),
 calfmt_parse(t, 'day_month_year_slash') against to_date(t, 'DD/MM/YYYY'); each
 serial and with 4 parallel workers (EXPLAIN checks that 4 are planned and
-launched). SQLite (Python's sqlite3 module with the build's extension): the
+launched), first as the extension loads by default (each backend and each
+parallel worker loads it and opens its formatter on its first call), then
+with the server restarted with calfmt in shared_preload_libraries (the
+postmaster opens the formatter, every process forked from it has it). SQLite (Python's sqlite3 module with the build's extension): the
 same dates as ISO texts, calfmt_format(d, 'day_month_year_slash') against
 strftime('%d/%m/%Y', d).
 
@@ -19,7 +22,8 @@ with its blanks in front taken off, for the weekday date). Each query is
 count(f(x)) over the table, so the time is that of the query alone: the
 engine's scan, the calls and the aggregate, nothing sent to the client. The
 times are medians of R runs after one warm-up, the queries taken in a new
-random order in each round; the scan alone (count(x)) is shown beside them.
+random order in each round, all rounds in one session; the scan alone
+(count(x)) is shown beside them.
 """
 import argparse
 import os
@@ -42,6 +46,10 @@ PAIRS = [  # (what, calfmt, peer, the two outputs compared)
     ("parse dd/mm/yyyy", "calfmt_parse(t, 'day_month_year_slash')", "to_date(t, 'DD/MM/YYYY')",
      "calfmt_parse(t, 'day_month_year_slash') IS DISTINCT FROM to_date(t, 'DD/MM/YYYY')"),
 ]
+# (key, label) of each plan measured, as PostgreSQL loads the extension by
+# default (on a backend's first call) and preloaded into the postmaster.
+PLANS = [("serial", "serial"), ("parallel", "4 workers"),
+         ("serial, preloaded", "serial, preloaded"), ("parallel, preloaded", "4 workers, preloaded")]
 SERIAL = "SET max_parallel_workers_per_gather = 0;"
 PARALLEL = ("SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0; SET parallel_tuple_cost = 0; "
             "SET min_parallel_table_scan_size = 0;")
@@ -68,11 +76,28 @@ class Server:
             raise RuntimeError(done.stderr)
         return done.stdout
 
+    def preload(self, on):
+        out = subprocess.run([SCRATCH, "preload", self.dir, "on" if on else "off", self.pg_config],
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            raise RuntimeError(out.stderr)
+
     def stop(self):
         subprocess.run([SCRATCH, "stop", self.dir, self.pg_config], capture_output=True)
 
 
 def postgresql(server, n, runs):
+    """Medians by (plan, name): the plans serial and 4 workers, first as the
+    extension is loaded by default (on a backend's first call), then preloaded
+    into the postmaster."""
+    fill(server, n)
+    medians = measure(server, runs, "")
+    server.preload(True)
+    medians.update(measure(server, runs, ", preloaded"))
+    return medians
+
+
+def fill(server, n):
     server.run(f"""
         CREATE EXTENSION calfmt;
         CREATE TABLE dates AS
@@ -91,22 +116,29 @@ def postgresql(server, n, runs):
     if not planned or not launched or (planned[1], launched[1]) != ("4", "4"):
         sys.exit(f"sql_bench.py: the parallel plan does not run 4 workers:\n{plan}")
 
-    queries = [("scan", "count(d)")] + [(f"{what}/{side}", expr) for what, calfmt, peer, _ in PAIRS
-                                        for side, expr in (("calfmt", calfmt), ("peer", peer))]
-    times = {(mode, name): [] for mode in ("serial", "parallel") for name, _ in queries}
+
+def measure(server, runs, variant):
+    """count(f(x)) over the table for every function and the scan alone
+    (count(d)), serial and with 4 workers: one session, so the serial times
+    are those of a backend that has its formatter; each parallel query starts
+    its workers, and what they pay to get theirs is part of its time."""
+    queries = [("scan", "d")] + [(f"{what}/{side}", expr) for what, calfmt, peer, _ in PAIRS
+                                 for side, expr in (("calfmt", calfmt), ("peer", peer))]
+    modes = ("serial", "parallel")
     rng = random.Random(26)
-    for round_ in range(runs + 1):
-        order = [(mode, name, expr) for mode in ("serial", "parallel") for name, expr in queries]
+    rounds = []
+    for _ in range(runs + 1):  # the first is a warm-up: the table comes into memory, the backend opens its formatter
+        order = [(mode, name, expr) for mode in modes for name, expr in queries]
         rng.shuffle(order)
-        script = "\\timing on\n" + "".join(
-            f"{SERIAL if mode == 'serial' else PARALLEL}\nSELECT {expr} FROM dates;\n" for mode, _, expr in order)
-        # \timing reports every statement, the SETs too; each SELECT is the last of its group.
-        stamps = [float(m) for m in re.findall(r"^Time: ([\d.]+) ms", server.run(script), re.M)]
-        per_query = split_times(stamps, order)
-        if round_ == 0:
-            continue  # warm-up: the backend opens its formatter, the table comes into memory
-        for (mode, name, _), ms in zip(order, per_query):
-            times[(mode, name)].append(ms)
+        rounds.append(order)
+    script = "\\timing on\n" + "".join(f"{SERIAL if mode == 'serial' else PARALLEL}\nSELECT count({expr}) FROM dates;\n"
+                                         for order in rounds for mode, _, expr in order)
+    # \timing reports every statement, the SETs too; each SELECT is the last of its group.
+    stamps = [float(m) for m in re.findall(r"^Time: ([\d.]+) ms", server.run(script), re.M)]
+    per_query = split_times(stamps, [step for order in rounds for step in order])
+    times = {(mode + variant, name): [] for mode in modes for name, _ in queries}
+    for (mode, name, _), ms in list(zip([step for order in rounds for step in order], per_query))[len(rounds[0]):]:
+        times[(mode + variant, name)].append(ms)
     return {key: statistics.median(values) for key, values in times.items()}
 
 
@@ -150,7 +182,7 @@ def markdown(pg, lite, n, runs, load):
              f"load average {load:.2f} as the run began.", "",
              "| engine | work | plan | calfmt | peer | peer's time | calfmt faster by | scan alone |",
              "|---|---|---|---:|---|---:|---:|---:|"]
-    for mode, plan in (("serial", "serial"), ("parallel", "4 workers")):
+    for mode, plan in PLANS:
         for what, calfmt, peer, _ in PAIRS:
             a, b = pg[(mode, f"{what}/calfmt")], pg[(mode, f"{what}/peer")]
             lines.append(f"| PostgreSQL | {what} | {plan} | {a:.0f} | `{peer}` | {b:.0f} | {b / a:.1f}x "
@@ -160,7 +192,7 @@ def markdown(pg, lite, n, runs, load):
                  f"| {lite['scan']:.0f} |")
     lines += ["", "Without the scan (the time of the calls alone: query minus scan alone):", "",
               "| engine | work | plan | calfmt | peer | calfmt faster by |", "|---|---|---|---:|---:|---:|"]
-    for mode, plan in (("serial", "serial"), ("parallel", "4 workers")):
+    for mode, plan in PLANS:
         scan = pg[(mode, "scan")]
         for what, _, _, _ in PAIRS:
             a, b = pg[(mode, f"{what}/calfmt")] - scan, pg[(mode, f"{what}/peer")] - scan

@@ -161,6 +161,34 @@ calfmt_error calfmt_read_value(const char *text, size_t size, calfmt_unit unit, 
 calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_t width, double value, char *out,
                            size_t out_size, size_t *length, uint32_t *status);
 
+/* A prepared render: one format at one width of a formatter, checked and
+ * set up once, for a caller that renders many values one call at a time (a
+ * database function called once per row). calfmt_render finds the format's
+ * routine, checks the width and sets up its writer on every call;
+ * calfmt_render_prepared does none of that. A prepared render belongs to its
+ * formatter: it stays valid until calfmt_close and is never freed on its own.
+ * Preparing the same format and width again gives the same one (width 0 is
+ * the format's default width), so a formatter holds at most one per format
+ * and width. Any number of threads may prepare and render at once. Added in
+ * 1.1 (symbol version CALFMT_1.1). */
+typedef struct calfmt_prepared_render calfmt_prepared_render;
+
+/* The render of `format` at `width` (0: the format's default width). Errors
+ * as calfmt_render's: CALFMT_E_FORMAT, CALFMT_E_WIDTH, CALFMT_E_MODULE;
+ * *out is NULL then. */
+calfmt_error calfmt_prepare_render(const calfmt_formatter *formatter, int format, int32_t width,
+                                   const calfmt_prepared_render **out);
+
+/* The bytes its field may take, as calfmt_field_bytes gives for its width; 0 for NULL. */
+size_t calfmt_prepared_field_bytes(const calfmt_prepared_render *prepared);
+
+/* One value, exactly as calfmt_render(formatter, format, width, ...) writes
+ * it: the field, its length, the status and the same returns
+ * (CALFMT_E_VALUES when the value could not be shown in full,
+ * CALFMT_E_ARGUMENT for out_size below calfmt_prepared_field_bytes). */
+calfmt_error calfmt_render_prepared(const calfmt_prepared_render *prepared, double value, char *out,
+                                    size_t out_size, size_t *length, uint32_t *status);
+
 /* A column at a fixed byte stride: value i's field (its `width` characters
  * in UTF-8) goes to out + i * stride, followed by blanks up to `stride`
  * bytes (stride >= calfmt_field_bytes(width)). Where every character is

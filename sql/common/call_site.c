@@ -28,11 +28,16 @@ calfmt_error calfmt_sql_resolve(calfmt_sql_call_site *site, calfmt_sql_cache *ca
     error = calfmt_format_info_of(formatter, id, &info);
     if (error != CALFMT_OK) return error;
     if (width != 0 && (width < info.min_width || width > info.max_width)) return CALFMT_E_WIDTH;
+    const calfmt_prepared_render *render = NULL;
+    error = calfmt_prepare_render(formatter, id, width, &render);
+    if (error != CALFMT_OK) return error;
 
     site->generation = cache->generation;
     site->format = id;
     site->width = width;
     site->info = info;
+    site->render = render;
+    site->field_bytes = calfmt_prepared_field_bytes(render);
     site->format_length = format_length;
     memcpy(site->locale_text, locale, locale_length);
     site->locale_text[locale_length] = '\0';

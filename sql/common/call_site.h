@@ -28,6 +28,8 @@ typedef struct calfmt_sql_call_site {
     int format;                        /* the format's id */
     int32_t width;                     /* as asked: 0 for none */
     calfmt_format_info info;
+    const calfmt_prepared_render *render; /* the format at the render width, checked once */
+    size_t field_bytes;                   /* the most bytes its field takes */
     size_t format_length;
     char format_text[CALFMT_SQL_FORMAT_MAX + 1];
     size_t locale_length;

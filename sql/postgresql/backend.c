@@ -1,6 +1,9 @@
 /* The backend's formatters, a call site's resolution and the errors of bad arguments. */
 #include "sql/postgresql/calfmt_pg.h"
 
+#include "miscadmin.h"
+#include "nodes/pg_list.h"
+#include "nodes/primnodes.h"
 #include "utils/builtins.h"
 #include "utils/lsyscache.h"
 
@@ -8,6 +11,22 @@ PG_MODULE_MAGIC;
 
 /* Lives as long as the backend: a formatter is opened once per backend and locale. */
 static calfmt_sql_cache backend_cache;
+
+void _PG_init(void);
+
+/* Loaded into the postmaster (shared_preload_libraries), the extension opens
+ * the English formatter there: every backend and parallel worker forked from
+ * it then starts with the modules bound, where it would otherwise load the
+ * library and open its formatter on its first call (some 10 to 40 ms, paid
+ * again by each worker of each parallel query). Loaded anywhere else, it
+ * opens what it needs on first use. */
+void _PG_init(void) {
+    if (!process_shared_preload_libraries_in_progress) return;
+    const calfmt_formatter *formatter = NULL;
+    if (calfmt_sql_formatter(&backend_cache, "", 0, &formatter) != CALFMT_OK)
+        ereport(LOG, (errmsg("calfmt: no formatter opened in advance (each backend will try on its first call): %s",
+                             calfmt_last_error_message())));
+}
 
 void calfmt_pg_raise(calfmt_error error, const char *function) {
     int code;
@@ -71,12 +90,34 @@ const calfmt_formatter *calfmt_pg_formatter(FunctionCallInfo fcinfo, int locale_
     calfmt_pg_raise(error, function);
 }
 
+/* Whether argument `arg` of the call is a constant of the query (a literal,
+ * or a default the planner filled in): the same value on every row. */
+static bool constant_argument(FunctionCallInfo fcinfo, int arg) {
+    const Node *call = fcinfo->flinfo->fn_expr;
+    if (call == NULL || !IsA(call, FuncExpr)) return false;
+    const List *args = ((const FuncExpr *)call)->args;
+    return arg < list_length(args) && IsA(list_nth(args, arg), Const);
+}
+
+/* A call site and what the backend knows of its arguments. */
+typedef struct calfmt_pg_call_site {
+    calfmt_sql_call_site site;
+    /* Format, width and locale are constants of the query: once resolved,
+     * the site holds them for every row, as long as its formatter is open. */
+    bool constant_arguments;
+} calfmt_pg_call_site;
+
 const calfmt_sql_call_site *calfmt_pg_site(FunctionCallInfo fcinfo, int format_arg, int width_arg, int locale_arg) {
-    calfmt_sql_call_site *site = fcinfo->flinfo->fn_extra;
-    if (site == NULL) {
-        site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *site);
-        fcinfo->flinfo->fn_extra = site;
+    calfmt_pg_call_site *pg_site = fcinfo->flinfo->fn_extra;
+    if (pg_site == NULL) {
+        pg_site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *pg_site);
+        pg_site->constant_arguments = constant_argument(fcinfo, format_arg) && constant_argument(fcinfo, width_arg) &&
+                                      constant_argument(fcinfo, locale_arg);
+        fcinfo->flinfo->fn_extra = pg_site;
     }
+    calfmt_sql_call_site *site = &pg_site->site;
+    if (pg_site->constant_arguments && site->formatter != NULL && site->generation == backend_cache.generation)
+        return site;
     size_t format_length = 0, locale_length = 0;
     const char *format = text_argument(fcinfo, format_arg, &format_length);
     const char *locale = text_argument(fcinfo, locale_arg, &locale_length);

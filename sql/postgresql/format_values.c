@@ -66,13 +66,12 @@ static Datum format_value(FunctionCallInfo fcinfo, calfmt_pg_value_of value_of, 
     const double value = value_of(fcinfo, site->info.unit);
 
     /* The field is written straight into the text datum that carries it out. */
-    const size_t capacity = calfmt_field_bytes(site->formatter, width);
-    text *result = palloc(VARHDRSZ + capacity);
+    text *result = palloc(VARHDRSZ + site->field_bytes);
     size_t length = 0;
     uint32_t status = 0;
     calfmt_error error = CALFMT_E_VALUES;
     if (!isnan(value))
-        error = calfmt_render(site->formatter, site->format, width, value, VARDATA(result), capacity, &length, &status);
+        error = calfmt_render_prepared(site->render, value, VARDATA(result), site->field_bytes, &length, &status);
     if (error == CALFMT_OK) {
         SET_VARSIZE(result, VARHDRSZ + length);
         PG_RETURN_TEXT_P(result);

@@ -3,11 +3,15 @@
 # build tree, for the tests and the benchmarks (and for trying it by hand).
 #
 #   scratch_server.sh start DIR EXTENSION_DIR [PG_CONFIG]
-#   scratch_server.sh stop DIR
+#   scratch_server.sh preload DIR on|off [PG_CONFIG]
+#   scratch_server.sh stop DIR [PG_CONFIG]
 #
 # start: DIR must be an empty folder. EXTENSION_DIR holds calfmt.so,
 # calfmt.control and calfmt--*.sql (build/sql/postgresql). Prints the
 # environment a client needs (PGHOST, PGPORT, PGUSER, PGDATABASE).
+# preload: restarts the server with calfmt in shared_preload_libraries (on)
+# or without (off, as it starts): preloaded, the postmaster opens the
+# formatter once and every backend and parallel worker starts with it.
 # stop: stops the server and removes DIR.
 #
 # The server listens on a Unix socket in DIR/socket only (no TCP port) and
@@ -22,7 +26,7 @@
 # set, reach the server's environment.
 set -euo pipefail
 
-usage() { echo "usage: $0 start DIR EXTENSION_DIR [PG_CONFIG] | stop DIR" >&2; exit 2; }
+usage() { echo "usage: $0 start DIR EXTENSION_DIR [PG_CONFIG] | preload DIR on|off [PG_CONFIG] | stop DIR [PG_CONFIG]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 
 server_user() {
@@ -97,17 +101,35 @@ max_worker_processes = 16
 max_parallel_workers = 8
 shared_buffers = 256MB
 CONF
-  local environment=()
+  # What a restart needs: the copied binary and the environment the server had.
+  echo "$install${bindir#"$common"}/postgres" >"$dir/postgres-path"
+  : >"$dir/environment"
   for name in CALFMT_MODULES CALFMT_ICU_PLUGIN; do
-    [ -z "${!name:-}" ] || environment+=("$name=${!name}")
+    [ -z "${!name:-}" ] || echo "$name=${!name}" >>"$dir/environment"
   done
-  as_server_user env "${environment[@]}" "$bindir/pg_ctl" -D "$dir/data" -p "$install${bindir#"$common"}/postgres" \
-    -l "$dir/server.log" -w -t 60 start >/dev/null ||
-    { cat "$dir/server.log" >&2; exit 1; }
+  launch "$dir" "$pg_config"
   echo "PGHOST=$dir/socket"
   echo "PGPORT=5432"
   echo "PGUSER=postgres"
   echo "PGDATABASE=postgres"
+}
+
+# Starts the server of DIR as start set it up.
+launch() {
+  local dir=$1 pg_config=$2 environment=()
+  mapfile -t environment <"$dir/environment"
+  as_server_user env "${environment[@]}" "$("$pg_config" --bindir)/pg_ctl" -D "$dir/data" -p "$(cat "$dir/postgres-path")" \
+    -l "$dir/server.log" -w -t 60 start >/dev/null ||
+    { cat "$dir/server.log" >&2; exit 1; }
+}
+
+preload() {
+  local dir=$1 setting=$2 pg_config=${3:-pg_config} libraries
+  case $setting in on) libraries=calfmt ;; off) libraries= ;; *) usage ;; esac
+  as_server_user "$("$pg_config" --bindir)/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
+  # The last line of a setting wins.
+  echo "shared_preload_libraries = '$libraries'" >>"$dir/data/postgresql.conf"
+  launch "$dir" "$pg_config"
 }
 
 stop() {
@@ -121,6 +143,7 @@ stop() {
 
 case $1 in
   start) [ $# -ge 3 ] || usage; start "$2" "$3" "${4:-pg_config}" ;;
+  preload) [ $# -ge 3 ] || usage; preload "$2" "$3" "${4:-pg_config}" ;;
   stop) stop "$2" "${3:-pg_config}" ;;
   *) usage ;;
 esac

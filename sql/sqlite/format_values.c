@@ -60,15 +60,14 @@ static void format_value(sqlite3_context *context, int argc, sqlite3_value **arg
     }
     const int32_t width = calfmt_sql_render_width(site);
     char stack[512];
-    const size_t capacity = calfmt_field_bytes(site->formatter, width);
+    const size_t capacity = site->field_bytes;
     char *field = capacity <= sizeof stack ? stack : sqlite3_malloc64(capacity);
     size_t length = 0;
     uint32_t status = 0;
     calfmt_error error = CALFMT_E_MEMORY;
     if (field != NULL) {
         /* calfmt shows an infinity as a missing value; here it is no value. */
-        error = isfinite(value) ? calfmt_render(site->formatter, site->format, width, value, field, capacity, &length,
-                                                &status)
+        error = isfinite(value) ? calfmt_render_prepared(site->render, value, field, capacity, &length, &status)
                                 : CALFMT_E_VALUES;
     }
     if (error == CALFMT_OK) {

@@ -1,6 +1,8 @@
 #!/bin/bash
 # Starts a server of its own with the build's extension, runs the pytest
-# suite against it, and stops it whatever the outcome.
+# suite against it, then again the tests of parallel plans, the quick start
+# and a locale with the extension preloaded into the postmaster, and stops
+# the server whatever the outcome.
 #   run_tests.sh PG_CONFIG EXTENSION_DIR BUILD_DIR PYTHON TESTS_DIR [pytest arguments]
 set -euo pipefail
 pg_config=$1 extension_dir=$2 build_dir=$3 python=$4 tests=$5
@@ -13,3 +15,6 @@ settings=$("$here/scratch_server.sh" start "$dir" "$extension_dir" "$pg_config")
 while IFS= read -r line; do export "${line?}"; done <<<"$settings"
 export CALFMT_PSQL="$("$pg_config" --bindir)/psql" CALFMT_CLI="$build_dir/tools/calfmt"
 "$python" -m pytest -q -p no:cacheprovider "$tests" "$@"
+"$here/scratch_server.sh" preload "$dir" on "$pg_config"
+CALFMT_PG_PRELOADED="$dir/data/postmaster.pid" "$python" -m pytest -q -p no:cacheprovider "$tests" \
+  -k "preload or parallel or quick_start or locale" "$@"

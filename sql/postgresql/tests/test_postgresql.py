@@ -14,6 +14,8 @@ PSQL = os.environ["CALFMT_PSQL"]
 CLI = os.environ["CALFMT_CLI"]
 NULL = "<NULL>"
 CUT = "*" * 10  # what calfmt --parse prints for a text it cannot read
+# The postmaster's pid file when run_tests.sh has restarted the server with calfmt preloaded.
+PRELOADED = os.environ.get("CALFMT_PG_PRELOADED")
 
 
 def psql(script):
@@ -251,3 +253,15 @@ def test_one_backend_opens_a_formatter_per_locale_and_keeps_going_past_the_cache
     rows = psql(f"SELECT * FROM ({query}) x ORDER BY 1")
     want = [calfmt(*(["--locale", loc] if loc else []), "-f", "month_name", "2024-03-07")[0] for loc in locales]
     assert [r[1] for r in rows] == want
+
+
+@pytest.mark.skipif(not PRELOADED, reason="the server runs without preloaded libraries")
+def test_a_preloaded_extension_binds_the_modules_in_the_postmaster():
+    assert one("SHOW shared_preload_libraries") == "calfmt"
+    with open(PRELOADED) as pid_file:
+        postmaster = pid_file.readline().strip()
+    with open(f"/proc/{postmaster}/maps") as maps:
+        mapped = maps.read()
+    # The formatter opened there: libcalfmt and the modules it bound, for every backend forked from it.
+    assert "libcalfmt.so" in mapped and "calbasic.so" in mapped and "calstmpw.so" in mapped
+    assert one("SELECT calfmt_format(date '2024-03-07', 'DTWKDATX')") == calfmt("-f", "DTWKDATX", "2024-03-07")[0]
