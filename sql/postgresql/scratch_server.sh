@@ -56,6 +56,32 @@ mirror() {
   for entry in "$from"/*; do ln -s "$entry" "$to/$(basename "$entry")"; done
 }
 
+# The server's user cannot read the build (root's checkout in root's home,
+# say): the server gets copies in DIR/calfmt of the extension, the
+# libcalfmt.so.1 it links, the modules ($CALFMT_MODULES) and the ICU plugin
+# ($CALFMT_ICU_PLUGIN, else beside libcalfmt), and an environment that names
+# them; the dynamic loader takes libcalfmt from LD_LIBRARY_PATH before the
+# extension's run path.
+give_copies() {
+  local dir=$1 extension_dir=$2 lib=$3 share=$4 user=$5 libcalfmt own="$1/calfmt"
+  [ -n "${CALFMT_MODULES:-}" ] ||
+    { echo "$0: user $user cannot read $extension_dir; set CALFMT_MODULES to the modules' folder to give it copies" >&2; exit 1; }
+  libcalfmt=$(ldd "$extension_dir/calfmt.so" | awk '$1 == "libcalfmt.so.1" { print $3 }')
+  [ -f "$libcalfmt" ] || { echo "$0: $extension_dir/calfmt.so finds no libcalfmt.so.1" >&2; exit 1; }
+  local plugin=${CALFMT_ICU_PLUGIN:-$(dirname "$libcalfmt")/calfmt-icu.so}
+  mkdir -p "$own/modules"
+  cp "$extension_dir/calfmt.so" "$lib/calfmt.so"
+  cp "$extension_dir"/calfmt.control "$extension_dir"/calfmt--*.sql "$share/extension/"
+  cp -L "$libcalfmt" "$own/libcalfmt.so.1"
+  cp "$CALFMT_MODULES"/cal*.so "$own/modules/"
+  {
+    echo "CALFMT_MODULES=$own/modules"
+    echo "LD_LIBRARY_PATH=$own"
+    if [ -f "$plugin" ]; then cp "$plugin" "$own/calfmt-icu.so"; echo "CALFMT_ICU_PLUGIN=$own/calfmt-icu.so"; fi
+  } >"$dir/environment"
+  chmod -R go+rX "$own"
+}
+
 start() {
   local dir=$1 extension_dir=$2 pg_config=${3:-pg_config}
   [ -d "$dir" ] && [ -z "$(ls -A "$dir")" ] || { echo "$0: $dir is not an empty folder" >&2; exit 1; }
@@ -76,17 +102,23 @@ start() {
   done
   mirror "$sharedir/extension" "$share/extension"
   mirror "$pkglibdir" "$lib"
-  ln -sf "$(realpath "$extension_dir/calfmt.so")" "$lib/calfmt.so"
-  for file in "$extension_dir"/calfmt.control "$extension_dir"/calfmt--*.sql; do
-    ln -sf "$(realpath "$file")" "$share/extension/$(basename "$file")"
-  done
 
   local user; user=$(server_user)
-  mkdir -p "$dir/socket"
   chmod 755 "$dir"
+  : >"$dir/environment"
+  for name in CALFMT_MODULES CALFMT_ICU_PLUGIN; do
+    [ -z "${!name:-}" ] || echo "$name=${!name}" >>"$dir/environment"
+  done
+  if as_server_user test -r "$extension_dir/calfmt.so"; then
+    ln -sf "$(realpath "$extension_dir/calfmt.so")" "$lib/calfmt.so"
+    for file in "$extension_dir"/calfmt.control "$extension_dir"/calfmt--*.sql; do
+      ln -sf "$(realpath "$file")" "$share/extension/$(basename "$file")"
+    done
+  else
+    give_copies "$dir" "$extension_dir" "$lib" "$share" "$user"
+  fi
+  mkdir -p "$dir/socket"
   [ "$user" = "$(id -un)" ] || chown "$user" "$dir" "$dir/socket"
-  as_server_user test -r "$extension_dir/calfmt.so" ||
-    { echo "$0: user $user cannot read $extension_dir/calfmt.so" >&2; exit 1; }
 
   as_server_user "$bindir/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C -N >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
@@ -101,12 +133,8 @@ max_worker_processes = 16
 max_parallel_workers = 8
 shared_buffers = 256MB
 CONF
-  # What a restart needs: the copied binary and the environment the server had.
+  # What a restart needs: the copied binary (the environment is in DIR/environment).
   echo "$install${bindir#"$common"}/postgres" >"$dir/postgres-path"
-  : >"$dir/environment"
-  for name in CALFMT_MODULES CALFMT_ICU_PLUGIN; do
-    [ -z "${!name:-}" ] || echo "$name=${!name}" >>"$dir/environment"
-  done
   launch "$dir" "$pg_config"
   echo "PGHOST=$dir/socket"
   echo "PGPORT=5432"

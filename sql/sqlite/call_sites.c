@@ -21,13 +21,31 @@ static int given(int argc, sqlite3_value **argv, int arg) {
     return arg >= 0 && arg < argc && sqlite3_value_type(argv[arg]) != SQLITE_NULL;
 }
 
+/* SQLite keeps an argument's auxiliary data from row to row only where the
+ * argument is a constant of the statement (it drops it right after the call
+ * otherwise, and at a reset), so a mark that is still there says the
+ * argument has not changed. */
+static const char constant_mark;
+
+static int marked(sqlite3_context *context, int argc, int arg) {
+    return arg < 0 || arg >= argc || sqlite3_get_auxdata(context, arg) == &constant_mark;
+}
+
+static void mark(sqlite3_context *context, int argc, int arg) {
+    if (arg >= 0 && arg < argc) sqlite3_set_auxdata(context, arg, (void *)&constant_mark, NULL);
+}
+
 /* The site kept on the format argument when it is a constant of the
  * statement; else a fresh one, offered to SQLite to keep there at the end
- * (it frees it at once when the argument is no constant). */
+ * (it frees it at once when the argument is no constant). Where width and
+ * locale are constants too, the site kept answers without a look at them. */
 calfmt_sql_call_site *calfmt_sqlite_site(sqlite3_context *context, int argc, sqlite3_value **argv, int width_arg,
                                          int locale_arg, const char *function) {
     calfmt_sqlite_connection *connection = sqlite3_user_data(context);
     calfmt_sql_call_site *site = sqlite3_get_auxdata(context, 1);
+    if (site != NULL && site->formatter != NULL && site->generation == connection->cache.generation &&
+        marked(context, argc, width_arg) && marked(context, argc, locale_arg))
+        return site;
     if (site == NULL) {
         site = sqlite3_malloc(sizeof *site);
         if (site == NULL) {
@@ -43,7 +61,11 @@ calfmt_sql_call_site *calfmt_sqlite_site(sqlite3_context *context, int argc, sql
 
     const calfmt_error error =
         calfmt_sql_resolve(site, &connection->cache, format, format_length, width, locale, locale_length);
-    if (error == CALFMT_OK) return site;
+    if (error == CALFMT_OK) {
+        mark(context, argc, width_arg);
+        mark(context, argc, locale_arg);
+        return site;
+    }
     char *text = NULL;
     if (error == CALFMT_E_FORMAT)
         text = sqlite3_mprintf("%s: no format '%.*s' (a slot 1..64, a routine name or DTWKDATX, DTDATE)", function,

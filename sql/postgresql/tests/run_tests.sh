@@ -14,7 +14,14 @@ trap 'exit 130' INT TERM HUP
 settings=$("$here/scratch_server.sh" start "$dir" "$extension_dir" "$pg_config")
 while IFS= read -r line; do export "${line?}"; done <<<"$settings"
 export CALFMT_PSQL="$("$pg_config" --bindir)/psql" CALFMT_CLI="$build_dir/tools/calfmt"
-"$python" -m pytest -q -p no:cacheprovider "$tests" "$@"
+# ctest ends a test that runs past its TIMEOUT (300 s) with a signal no trap
+# sees, which would leave the server running: pytest is stopped before that,
+# so the trap above always stops it.
+deadline=$((SECONDS + ${CALFMT_PG_TEST_SECONDS:-270}))
+pytest() {
+  local left=$((deadline - SECONDS))
+  timeout $((left > 1 ? left : 1)) "$python" -m pytest -q -p no:cacheprovider "$tests" "$@"
+}
+pytest "$@"
 "$here/scratch_server.sh" preload "$dir" on "$pg_config"
-CALFMT_PG_PRELOADED="$dir/data/postmaster.pid" "$python" -m pytest -q -p no:cacheprovider "$tests" \
-  -k "preload or parallel or quick_start or locale" "$@"
+CALFMT_PG_PRELOADED="$dir/data/postmaster.pid" pytest -k "preload or parallel or quick_start or locale" "$@"

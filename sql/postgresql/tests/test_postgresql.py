@@ -255,6 +255,17 @@ def test_one_backend_opens_a_formatter_per_locale_and_keeps_going_past_the_cache
     assert [r[1] for r in rows] == want
 
 
+def test_a_constant_format_with_a_changing_width_and_locale():
+    """A call site keeps what it resolved; a width or locale that changes row by row is still read on every row."""
+    pairs = [("NULL", ""), ("NULL", "de_DE"), ("3", "de_DE"), ("NULL", "fr_FR"), ("3", ""), ("5", "fr_FR"),
+             ("NULL", "")]
+    values = ", ".join(f"({i}, {w}::int, '{l}')" for i, (w, l) in enumerate(pairs))
+    rows = psql(f"SELECT calfmt_format(date '2024-03-07', 'month_name', w, l) FROM (VALUES {values}) v(i, w, l) "
+                f"ORDER BY i")
+    want = [one(f"SELECT calfmt_format(date '2024-03-07', 'month_name', {w}, '{l}')") for w, l in pairs]
+    assert [r[0] for r in rows] == want and len(set(want)) == 6, want
+
+
 @pytest.mark.skipif(not PRELOADED, reason="the server runs without preloaded libraries")
 def test_a_preloaded_extension_binds_the_modules_in_the_postmaster():
     assert one("SHOW shared_preload_libraries") == "calfmt"

@@ -156,6 +156,17 @@ def test_a_changing_format_and_locale_within_one_statement(db):
     assert [r[0] for r in rows] == ["07/03/2024", "07MAR24", "     März", "     mars", "    March", "07/03/2024"]
 
 
+def test_a_constant_format_with_a_changing_width_and_locale(db):
+    """The statement keeps what it resolved for a constant format; a width or locale that changes row by row
+    is still read on every row."""
+    pairs = [(None, ""), (None, "de_DE"), (3, "de_DE"), (None, "fr_FR"), (3, ""), (5, "fr_FR"), (None, "")]
+    values = ", ".join(f"({'NULL' if w is None else w}, '{l}')" for w, l in pairs)
+    rows = db.execute(f"WITH v(w, l) AS (VALUES {values}) "
+                      f"SELECT calfmt_format('2024-03-07', 'month_name', w, l) FROM v").fetchall()
+    want = [one(db, "calfmt_format('2024-03-07', 'month_name', ?, ?)", w, l) for w, l in pairs]
+    assert [r[0] for r in rows] == want and len(set(want)) == 6, want
+
+
 def shell(script, cwd=None, env=None):
     return subprocess.run([SHELL, ":memory:"], input=script, capture_output=True, text=True, cwd=cwd,
                           env={**os.environ, **(env or {})})
