@@ -69,7 +69,7 @@ install: build
 # Builds quietly, then shows calfmt at work: one date in every format, a few
 # formats at every width, a CSV column formatted in batch mode, and texts
 # read back to dates.
-DEMO_CALFMT := $(BUILD)/tools/calfmt
+DEMO_CALFMT := $(BUILD)/bin/calfmt
 demo: deps
 	@echo "Building (output in $(BUILD)/build.log) ..."
 	@mkdir -p $(BUILD)
@@ -153,7 +153,7 @@ fuzz: deps
 	@for name in $(FUZZ_TARGETS); do \
 	  target=build-fuzz/fuzz/$${name}_fuzz; mkdir -p build-fuzz/fuzz/corpus/$$name; \
 	  echo "== $$name: $(FUZZ_RUNS) inputs on $(FUZZ_JOBS) workers"; \
-	  CALFMT_MODULES=$(CURDIR)/build-fuzz/lib $$target -fork=$(FUZZ_JOBS) -runs=$(FUZZ_RUNS) \
+	  CALFMT_MODULES=$(CURDIR)/build-fuzz/lib/calfmt $$target -fork=$(FUZZ_JOBS) -runs=$(FUZZ_RUNS) \
 	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/fuzz/ -print_final_stats=1 -close_fd_mask=2 \
 	    build-fuzz/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
@@ -176,7 +176,7 @@ bench: deps $(BUILD)/CMakeCache.txt
 BATCH_VALUES ?= 1000000
 BATCH_LARGE  ?= 10000000
 bench-batch: build
-	python3 bench/batch.py $(BUILD)/tools/calfmt $(BUILD)/bench/batch --values $(BATCH_VALUES) \
+	python3 bench/batch.py $(BUILD)/bin/calfmt $(BUILD)/bench/batch --values $(BATCH_VALUES) \
 	  --large $(BATCH_LARGE) --markdown $(BUILD)/bench/batch.md
 	$(SPLICE) batch $(BUILD)/bench/batch.md
 
@@ -203,7 +203,7 @@ bench-parse: deps $(BUILD)/CMakeCache.txt
 	  --benchmark_enable_random_interleaving=true --benchmark_min_time=$(BENCH_MIN_TIME) \
 	  --benchmark_out=$(BUILD)/bench/parse_bench.json --benchmark_out_format=json
 	$$(sed -n 's/^CALFMT_PYTHON_USED:INTERNAL=//p' $(BUILD)/CMakeCache.txt) bench/parse_batch.py $(BUILD)/python \
-	  $(BUILD)/tools/calfmt $(BUILD)/bench/parse --values $(BATCH_VALUES) --threads $(PYTHON_THREADS) \
+	  $(BUILD)/bin/calfmt $(BUILD)/bench/parse --values $(BATCH_VALUES) --threads $(PYTHON_THREADS) \
 	  --markdown $(BUILD)/bench/parse_batch.md
 	$(SPLICE) parse_batch $(BUILD)/bench/parse_batch.md
 

@@ -50,7 +50,8 @@ endif()
 expect("installed calfmt through PATH" "07-MÄR-2024\n")
 
 # A copy of the installed calfmt with nothing beside it loads nothing from the
-# build tree (still in place): no file installed holds a path of it.
+# build tree (still in place): no file installed holds a path of it. The
+# message names no module folder or plugin of the tree (lib/calfmt, libexec/calfmt).
 file(MAKE_DIRECTORY "${WORK_DIR}/alone/bin")
 file(COPY "${prefix}/bin/calfmt" DESTINATION "${WORK_DIR}/alone/bin")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CALFMT_MODULES "${WORK_DIR}/alone/bin/calfmt" -f 3 2024-03-07
