@@ -59,9 +59,9 @@ class Server:
     def __init__(self, build, pg_config):
         self.pg_config = pg_config
         self.dir = tempfile.mkdtemp(prefix="calfmt-pg-bench.")
-        env = dict(os.environ, CALFMT_MODULES=os.path.join(build, "lib"))
+        # libcalfmt finds the modules of the build it lies in.
         out = subprocess.run([SCRATCH, "start", self.dir, os.path.join(build, "sql", "postgresql"), pg_config],
-                             env=env, capture_output=True, text=True)
+                             capture_output=True, text=True)
         if out.returncode != 0:
             self.stop()
             sys.exit(f"sql_bench.py: the server did not start:\n{out.stderr}")

@@ -58,22 +58,23 @@ mirror() {
 
 # The server's user cannot read the build (root's checkout in root's home,
 # say): the server gets copies in DIR/calfmt of the extension, the
-# libcalfmt.so.1 it links, the modules ($CALFMT_MODULES) and the ICU plugin
-# ($CALFMT_ICU_PLUGIN, else beside libcalfmt), and an environment that names
-# them; the dynamic loader takes libcalfmt from LD_LIBRARY_PATH before the
-# extension's run path.
+# libcalfmt.so.1 it links, the modules ($CALFMT_MODULES, else lib/calfmt
+# beside libcalfmt, as a build and an install lay them out) and the ICU
+# plugin ($CALFMT_ICU_PLUGIN, else libexec/calfmt/calfmt-icu.so), and an
+# environment that names them; the dynamic loader takes libcalfmt from
+# LD_LIBRARY_PATH before the extension's run path.
 give_copies() {
-  local dir=$1 extension_dir=$2 lib=$3 share=$4 user=$5 libcalfmt own="$1/calfmt"
-  [ -n "${CALFMT_MODULES:-}" ] ||
-    { echo "$0: user $user cannot read $extension_dir; set CALFMT_MODULES to the modules' folder to give it copies" >&2; exit 1; }
+  local dir=$1 extension_dir=$2 lib=$3 share=$4 libcalfmt own="$1/calfmt"
   libcalfmt=$(ldd "$extension_dir/calfmt.so" | awk '$1 == "libcalfmt.so.1" { print $3 }')
   [ -f "$libcalfmt" ] || { echo "$0: $extension_dir/calfmt.so finds no libcalfmt.so.1" >&2; exit 1; }
-  local plugin=${CALFMT_ICU_PLUGIN:-$(dirname "$libcalfmt")/calfmt-icu.so}
+  local modules=${CALFMT_MODULES:-$(dirname "$libcalfmt")/calfmt}
+  local plugin=${CALFMT_ICU_PLUGIN:-$(dirname "$libcalfmt")/../libexec/calfmt/calfmt-icu.so}
+  [ -f "$modules/calbasic.so" ] || { echo "$0: no calbasic.so in $modules (set CALFMT_MODULES)" >&2; exit 1; }
   mkdir -p "$own/modules"
   cp "$extension_dir/calfmt.so" "$lib/calfmt.so"
   cp "$extension_dir"/calfmt.control "$extension_dir"/calfmt--*.sql "$share/extension/"
   cp -L "$libcalfmt" "$own/libcalfmt.so.1"
-  cp "$CALFMT_MODULES"/cal*.so "$own/modules/"
+  cp "$modules"/cal*.so "$own/modules/"
   {
     echo "CALFMT_MODULES=$own/modules"
     echo "LD_LIBRARY_PATH=$own"
@@ -115,7 +116,7 @@ start() {
       ln -sf "$(realpath "$file")" "$share/extension/$(basename "$file")"
     done
   else
-    give_copies "$dir" "$extension_dir" "$lib" "$share" "$user"
+    give_copies "$dir" "$extension_dir" "$lib" "$share"
   fi
   mkdir -p "$dir/socket"
   [ "$user" = "$(id -un)" ] || chown "$user" "$dir" "$dir/socket"

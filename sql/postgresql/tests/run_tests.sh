@@ -3,9 +3,10 @@
 # suite against it, then again the tests of parallel plans, the quick start
 # and a locale with the extension preloaded into the postmaster, and stops
 # the server whatever the outcome.
-#   run_tests.sh PG_CONFIG EXTENSION_DIR BUILD_DIR PYTHON TESTS_DIR [pytest arguments]
+#   run_tests.sh PG_CONFIG EXTENSION_DIR CALFMT PYTHON TESTS_DIR [pytest arguments]
+# CALFMT is the build's calfmt, whose output the tests compare with.
 set -euo pipefail
-pg_config=$1 extension_dir=$2 build_dir=$3 python=$4 tests=$5
+pg_config=$1 extension_dir=$2 cli=$3 python=$4 tests=$5
 shift 5
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(mktemp -d "${TMPDIR:-/tmp}/calfmt-pg.XXXXXX")
@@ -13,7 +14,7 @@ trap '"$here/scratch_server.sh" stop "$dir" "$pg_config"' EXIT
 trap 'exit 130' INT TERM HUP
 settings=$("$here/scratch_server.sh" start "$dir" "$extension_dir" "$pg_config")
 while IFS= read -r line; do export "${line?}"; done <<<"$settings"
-export CALFMT_PSQL="$("$pg_config" --bindir)/psql" CALFMT_CLI="$build_dir/tools/calfmt"
+export CALFMT_PSQL="$("$pg_config" --bindir)/psql" CALFMT_CLI="$cli"
 # ctest ends a test that runs past its TIMEOUT (300 s) with a signal no trap
 # sees, which would leave the server running: pytest is stopped before that,
 # so the trap above always stops it.
