@@ -222,7 +222,7 @@ install: install-sql
 install-sql: build
 	@if ! grep -q '^CALFMT_POSTGRESQL:INTERNAL=ON' $(BUILD)/CMakeCache.txt; then \
 	  echo "PostgreSQL extension: not installed, not built (no pg_config with server headers: make deps installs postgresql-server-dev-15)"; \
-	elif pkglibdir=$$(sed -n 's/^CALFMT_PG_CONFIG:FILEPATH=//p' $(BUILD)/CMakeCache.txt | xargs -I{} {} --pkglibdir) && \
+	elif pkglibdir=$$("$$(sed -n 's/^CALFMT_PG_CONFIG:FILEPATH=//p' $(BUILD)/CMakeCache.txt)" --pkglibdir) && \
 	     [ ! -w "$$pkglibdir" ] && [ -z "$$DESTDIR" ]; then \
 	  echo "PostgreSQL extension: not installed, $$pkglibdir is not writable (make install as root, or DESTDIR=...)"; \
 	else \
