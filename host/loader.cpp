@@ -64,7 +64,7 @@ std::mutex &loader_mutex() {
 
 }  // namespace
 
-void *dlopen_checked(CheckedFile &file, int flags, std::string &error) {
+void *dlopen_checked(const CheckedFile &file, int flags, std::string &error) {
     std::lock_guard lock(loader_mutex());
     void *handle = dlopen(file.load_name().c_str(), flags);
     if (handle == nullptr) error = last_dl_error();

@@ -15,10 +15,9 @@ namespace calfmt::host {
 // dlopen of a checked file through its descriptor (CheckedFile::load_name),
 // never through its name: the bytes loaded are the bytes checked. Null with
 // dlerror's text in `error`. Opens and closes (dlclose_checked) take one
-// process-wide lock: the descriptor's name is looked up among the loaded
-// libraries (dl_iterate_phdr), which must not race another thread's open or
-// close, and the sanitizers cannot see the dynamic loader's own lock.
-void *dlopen_checked(CheckedFile &file, int flags, std::string &error);
+// process-wide lock, so that the sanitizers, which cannot see the dynamic
+// loader's own lock, see them in order.
+void *dlopen_checked(const CheckedFile &file, int flags, std::string &error);
 void dlclose_checked(void *handle);
 
 // Where a module is looked for is the caller's business (libcalfmt's

@@ -1,12 +1,13 @@
 #include "host/module_check.h"
 
 #include <elf.h>
-#include <link.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -147,22 +148,6 @@ void check_elf(const std::string &what, const std::string &path, int fd, uint64_
     }
 }
 
-// Whether a library the process has loaded goes by `name`.
-bool loaded_under(const std::string &name) {
-    struct Search {
-        const std::string *name;
-        bool found;
-    } search{&name, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, std::size_t, void *data) {
-            auto *s = static_cast<Search *>(data);
-            if (info->dlpi_name != nullptr && *s->name == info->dlpi_name) s->found = true;
-            return s->found ? 1 : 0;
-        },
-        &search);
-    return search.found;
-}
-
 }  // namespace
 
 CheckedFile::CheckedFile(const std::string &path, const std::string &what) : path_(path) {
@@ -223,16 +208,25 @@ CheckedFile &CheckedFile::operator=(CheckedFile &&other) noexcept {
     return *this;
 }
 
-std::string CheckedFile::load_name() {
-    for (;;) {
-        std::string name = "/proc/self/fd/" + std::to_string(fd_);
-        if (!loaded_under(name)) return name;
-        // Another number for the same file: the lowest free one above.
-        const int moved = ::fcntl(fd_, F_DUPFD_CLOEXEC, fd_ + 1);
-        if (moved < 0) refuse_file("module", path_, std::string("cannot open it anew: ") + std::strerror(errno));
-        ::close(fd_);
-        fd_ = moved;
-    }
+std::string CheckedFile::load_name() const {
+    // The dynamic loader matches a name before a file, and a name outlives
+    // the descriptor it was made from: a library loaded a second time through
+    // "/proc/self/fd/6" keeps that name as one of its own, and a later
+    // "/proc/self/fd/6" would hand back that library, whatever file the
+    // descriptor then holds. So no name is given twice. The path carries
+    // pieces that change nothing in where it leads ("./" for a one bit, "/"
+    // for a zero): 64 of them for this copy of the code (a process may hold
+    // several, as a test does with libcalfmt beside its own host), told apart
+    // by where and when its counter began, then the count of its loads.
+    static const uint64_t copy =
+        static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&copy)) ^
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    static std::atomic<uint64_t> loads{0};
+    std::string name = "/proc/self/fd/";
+    for (int bit = 0; bit < 64; ++bit) name += ((copy >> bit) & 1) != 0 ? "./" : "/";
+    for (uint64_t n = loads.fetch_add(1, std::memory_order_relaxed) + 1; n != 0; n >>= 1)
+        name += (n & 1) != 0 ? "./" : "/";
+    return name + std::to_string(fd_);
 }
 
 void check_module_file(const std::string &path) { CheckedFile{path}; }

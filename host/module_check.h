@@ -60,10 +60,10 @@ public:
     // Device, inode, size and change time: the same file with the same bytes.
     std::string identity() const { return identity_; }
 
-    // "/proc/self/fd/N" for dlopen, with N chosen so that no library the
-    // process has loaded goes by that name (the dynamic loader matches names
-    // before files, and a name outlives the descriptor it was made from).
-    std::string load_name();
+    // A name of "/proc/self/fd/N" for dlopen that this process has never
+    // given before (the dynamic loader matches names before files, and a
+    // name outlives the descriptor it was made from).
+    std::string load_name() const;
 
 private:
     int fd_ = -1;

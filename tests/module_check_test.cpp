@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -96,6 +97,23 @@ TEST(ModuleCheckTest, TheFileCheckedIsTheFileLoaded) {
     Module module(std::move(checked));
     module.bind(host);
     EXPECT_EQ(module.name(), "calbasic");
+}
+
+// A module loaded a second time through a descriptor keeps that
+// descriptor's name as one of its own after the descriptor is closed; the
+// next module opened on the same number is still the file given.
+TEST(ModuleCheckTest, ADescriptorNumberUsedBeforeLoadsTheNewFile) {
+    const ModuleFolder folder;
+    const fs::path calbasic = folder.dir() / "calbasic.so";
+    Host host;
+    Module first(calbasic.string());
+    std::optional<Module> again(std::in_place, calbasic.string());
+    again.reset();
+    for (const char *name : {"calstmpw", "calstmpd"}) {
+        Module next((folder.dir() / (std::string(name) + ".so")).string());
+        next.bind(host);
+        EXPECT_EQ(next.name(), name);
+    }
 }
 
 TEST(ModuleCheckTest, OwnMachineIsTheExecutables) {
