@@ -23,21 +23,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tools/calfmt/batch.h"
-#include "lib/formats.h"  // libcalfmt's core (lib/)
-#include "testing/module_path.h"
+#include "core/format_catalog.h"
+#include "host/char_code.h"  // the locale code lib/renderer.h takes
+#include "lib/formatter.h"
 #include "lib/renderer.h"
 #include "lib/values.h"
-#include "core/format_catalog.h"
-#include "testing/host_kernel.h"
-#include "host/loader.h"
+#include "tools/calfmt/batch.h"
 
 namespace {
 
@@ -58,19 +55,23 @@ void check(bool ok, const char *property) {
 // Batch mode's longest value text: a longer one is an error, shown as asterisks.
 constexpr std::size_t kMaxValueText = 64;
 
+calfmt::lib::FormatterSettings formatter_settings() {
+    calfmt::lib::FormatterSettings s;
+    if (const char *dir = std::getenv("CALFMT_MODULES")) s.module_dir = dir;
+    return s;
+}
+
+// The modules bound as calfmt binds them, with the built-in English names.
 struct Bound {
-    calfmt::host::HostKernel kernel;
-    calfmt::cli::Modules modules;
+    calfmt::lib::Formatter formatter{formatter_settings()};
     std::vector<calfmt_routine> routines;  // one per format, in catalog order
     int inputs[3] = {memfd_create("cli_fuzz_in1", 0), memfd_create("cli_fuzz_in2", 0), memfd_create("cli_fuzz_in3", 0)};
     int out = memfd_create("cli_fuzz_out", 0);
 
-    Bound()
-        : modules(kernel, std::filesystem::path(calfmt::host::module_path("calbasic")).parent_path().string()) {
-        kernel.set_recording(false);
+    Bound() {
         for (const calfmt::host::FormatInfo &format : calfmt::host::kFormats) {
             std::string why;
-            routines.push_back(modules.routine(format, why));
+            routines.push_back(formatter.routine(format, why));
             check(routines.back() != nullptr, "every format has its routine");
         }
         check(inputs[0] >= 0 && inputs[1] >= 0 && inputs[2] >= 0 && out >= 0, "memfd_create");

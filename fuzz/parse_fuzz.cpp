@@ -24,8 +24,7 @@
 
 #include "core/civil.h"
 #include "core/format_catalog.h"
-#include "lib/formatter.h"  // libcalfmt's core (lib/)
-#include "parse/parser.h"
+#include "lib/formatter.h"
 #include "lib/parsing.h"
 #include "lib/renderer.h"
 
@@ -35,8 +34,9 @@ using calfmt::CivilDate;
 using calfmt::civil_from_days;
 using calfmt::lib::Buffer;
 using calfmt::lib::Formatter;
+using calfmt::lib::Parsed;
 using calfmt::lib::Renderer;
-namespace parse = calfmt::parse;
+using calfmt::lib::TextParser;
 
 void check(bool ok, const char *property) {
     if (ok) return;
@@ -46,7 +46,7 @@ void check(bool ok, const char *property) {
 
 constexpr int32_t kFirstDay = -138061;  // 1582-01-01
 constexpr int32_t kLastDay = 6589335;   // 20000-12-26
-constexpr std::array<int32_t, 3> kPivots = {parse::kDefaultPivot, 1900, 2000};
+constexpr std::array<int32_t, 3> kPivots = {calfmt::lib::kDefaultPivot, 1900, 2000};
 
 calfmt::lib::FormatterSettings settings() {
     calfmt::lib::FormatterSettings s;
@@ -61,16 +61,15 @@ Formatter &formatter() {
 
 // A parser per format, width, pivot and leniency, built on first use: the
 // constructor's work is what a caller does once.
-const parse::Parser &parser(std::size_t format, int32_t width, int32_t pivot, bool lenient) {
-    static std::map<std::tuple<std::size_t, int32_t, int32_t, bool>, std::unique_ptr<parse::Parser>> parsers;
+const TextParser &parser(std::size_t format, int32_t width, int32_t pivot, bool lenient) {
+    static std::map<std::tuple<std::size_t, int32_t, int32_t, bool>, std::unique_ptr<TextParser>> parsers;
     auto &slot = parsers[{format, width, pivot, lenient}];
     if (!slot) {
-        parse::Settings settings;
+        calfmt::lib::ParseSettings settings;
         settings.width = width;
         settings.pivot = pivot;
         settings.lenient = lenient;
-        slot = std::make_unique<parse::Parser>(
-            calfmt::lib::make_parser(formatter(), calfmt::host::kFormats[format], settings));
+        slot = std::make_unique<TextParser>(formatter(), calfmt::host::kFormats[format], settings);
     }
     return *slot;
 }
@@ -122,31 +121,31 @@ bool same_year(int32_t read, int32_t shown, int32_t pivot) {
 }
 
 // What the reading of a rendered `day` may be, by the kind the text names.
-bool reads_as(const parse::Result &r, int32_t day, int32_t pivot) {
+bool reads_as(const Parsed &r, int32_t day, int32_t pivot) {
     const CivilDate d = civil_from_days(day), got = civil_from_days(r.day);
     const auto quarter = [](uint32_t month) { return (month - 1) / 3; };
     switch (r.kind) {
-    case parse::Kind::day:
+    case CALFMT_KIND_DAY:
         // An ordinal date with a cut year names the day of the year, which
         // falls a day apart in a year of the other leapness.
         return same_year(got.year, d.year, pivot) &&
                ((got.month == d.month && got.day == d.day) || (got.year != d.year && got.day_of_year == d.day_of_year));
     // A period gives its first day: the 1st, or an era's first day where the
     // period begins with the era. Either way a day of the period, not after the day shown.
-    case parse::Kind::month:
+    case CALFMT_KIND_MONTH:
         return same_year(got.year, d.year, pivot) && got.month == d.month && got.day <= d.day;
-    case parse::Kind::quarter:
+    case CALFMT_KIND_QUARTER:
         return same_year(got.year, d.year, pivot) && quarter(got.month) == quarter(d.month) &&
                (got.month < d.month || (got.month == d.month && got.day <= d.day));
-    case parse::Kind::year:
+    case CALFMT_KIND_YEAR:
         return same_year(got.year, d.year, pivot) && (got.month < d.month || (got.month == d.month && got.day <= d.day));
-    case parse::Kind::month_day: return got.month == d.month && got.day == d.day;
-    case parse::Kind::month_of_year: return got.month == d.month && got.day == 1;
-    case parse::Kind::quarter_of_year: return quarter(got.month) == quarter(d.month) && got.month % 3 == 1 && got.day == 1;
-    case parse::Kind::day_of_month: return got.day == d.day && got.month == 1;
-    case parse::Kind::day_of_year: return got.day_of_year == d.day_of_year;
-    case parse::Kind::weekday: return (r.day - day) % 7 == 0;
-    case parse::Kind::era_year: return false;  // never with status ok
+    case CALFMT_KIND_MONTH_DAY: return got.month == d.month && got.day == d.day;
+    case CALFMT_KIND_MONTH_OF_YEAR: return got.month == d.month && got.day == 1;
+    case CALFMT_KIND_QUARTER_OF_YEAR: return quarter(got.month) == quarter(d.month) && got.month % 3 == 1 && got.day == 1;
+    case CALFMT_KIND_DAY_OF_MONTH: return got.day == d.day && got.month == 1;
+    case CALFMT_KIND_DAY_OF_YEAR: return got.day_of_year == d.day_of_year;
+    case CALFMT_KIND_WEEKDAY: return (r.day - day) % 7 == 0;
+    case CALFMT_KIND_ERA_YEAR: return false;  // never with status ok
     }
     return false;
 }
@@ -164,11 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const bool lenient = in.ConsumeBool();
     const auto day = in.ConsumeIntegralInRange<int32_t>(kFirstDay, kLastDay);
     const std::string text = in.ConsumeRemainingBytesAsString();
-    const parse::Parser &p = parser(format, width, pivot, lenient);
+    const TextParser &p = parser(format, width, pivot, lenient);
 
     // Any bytes: a day is given only for a text that renders back.
-    const parse::Result r = p.parse(text);
-    if (r.status == parse::Status::ok) {
+    const Parsed r = p.parse(text);
+    if (r.status == CALFMT_PARSE_OK) {
         check(r.width >= info.min_width && r.width <= info.max_width, "a text is read at a width of its format");
         check(r.day >= kFirstDay && r.day <= kLastDay, "a day read is one the formats show");
         const std::string field = render(format, r.width, r.day);
@@ -184,22 +183,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int32_t at = width == 0 ? info.default_width : width;
     const std::string field = render(format, at, day);
     if (field.empty()) return 0;  // not shown in full at this width
-    const parse::Result back = parser(format, at, pivot, false).parse(field);
+    const Parsed back = parser(format, at, pivot, false).parse(field);
     // A five-digit year the field's end cuts to four shows as that
     // four-digit year, and reads as it: the text shows that year whole.
     const int32_t shown_year = civil_from_days(day).year;
-    if (back.status == parse::Status::ok && shown_year >= 10000 && civil_from_days(back.day).year == shown_year / 10) {
+    if (back.status == CALFMT_PARSE_OK && shown_year >= 10000 && civil_from_days(back.day).year == shown_year / 10) {
         check(render(format, at, back.day) == field, "a cut year reads as the year shown, which renders the same");
         return 0;
     }
-    if (back.status != parse::Status::ok || !reads_as(back, day, pivot))
+    if (back.status != CALFMT_PARSE_OK || !reads_as(back, day, pivot))
         std::fprintf(stderr, "parse_fuzz: %s at width %d, day %d, pivot %d: \"%s\" gives %s %s %d\n", info.name.data(), at,
-                     day, pivot, field.c_str(), parse::status_text(back.status), parse::kind_text(back.kind), back.day);
-    if (back.status == parse::Status::ambiguous || back.status == parse::Status::no_day) return 0;
+                     day, pivot, field.c_str(), calfmt_parse_status_name(back.status), calfmt_parse_kind_name(back.kind), back.day);
+    if (back.status == CALFMT_PARSE_AMBIGUOUS || back.status == CALFMT_PARSE_NO_DAY) return 0;
     // A day outside the pivot's window may show a cut year that its weekday
     // or 29 February then contradicts in the window: that text reads as no day.
-    if (back.status != parse::Status::ok && (shown_year < pivot || shown_year >= pivot + 100)) return 0;
-    check(back.status == parse::Status::ok, "a rendered day reads back");
+    if (back.status != CALFMT_PARSE_OK && (shown_year < pivot || shown_year >= pivot + 100)) return 0;
+    check(back.status == CALFMT_PARSE_OK, "a rendered day reads back");
     check(reads_as(back, day, pivot), "a rendered day reads back to its day, period or part");
     check(render(format, at, back.day) == field, "what a rendered day reads back to renders the same");
     return 0;

@@ -1,14 +1,16 @@
 // Writes the format catalogue (format_catalog.h) in the forms installed for
 // host authors, so they never keep a copy by hand:
-//   calfmt-catalog json   FILE   formats.json, beside the modules
+//   calfmt-catalog json   FILE   formats.json, beside the modules (format_catalog_json.h)
 //   calfmt-catalog header FILE   <calfmt/formats.h>, a static table in plain C
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/format_catalog.h"
+#include "core/format_catalog_json.h"
 
 namespace {
 
@@ -16,22 +18,10 @@ using calfmt::host::FormatInfo;
 using calfmt::host::kFormats;
 using calfmt::host::ValueUnit;
 
-std::string_view unit_name(ValueUnit unit) { return unit == ValueUnit::days ? "days" : "seconds"; }
-
 std::string json() {
-    std::ostringstream out;
-    out << "[\n";
-    bool first = true;
-    for (const FormatInfo &f : kFormats) {
-        out << (first ? "" : ",\n") << "  {\"module\": \"" << f.module << "\", \"slot\": " << f.slot
-            << ", \"name\": \"" << f.name << "\", \"unit\": \"" << unit_name(f.unit)
-            << "\", \"min_width\": " << f.min_width << ", \"max_width\": " << f.max_width
-            << ", \"min_decimals\": 0, \"max_decimals\": " << f.max_decimals
-            << ", \"default_width\": " << f.default_width << "}";
-        first = false;
-    }
-    out << "\n]\n";
-    return out.str();
+    std::vector<calfmt::host::CatalogEntry> entries;
+    for (const FormatInfo &f : kFormats) entries.push_back({&f, f.default_width, {}});
+    return catalog_json(entries, calfmt::host::CatalogLayout::line_per_entry);
 }
 
 std::string header() {

@@ -190,7 +190,7 @@ CALFMT_EXPORT size_t calfmt_field_bytes(const calfmt_formatter *formatter, int32
 }
 
 CALFMT_EXPORT const char *calfmt_locale_used(const calfmt_formatter *formatter) {
-    return formatter == nullptr ? "" : formatter->formatter->names().locale().c_str();
+    return formatter == nullptr ? "" : formatter->formatter->locale().c_str();
 }
 
 CALFMT_EXPORT calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_t width, double value,

@@ -2,30 +2,44 @@
 
 #include <new>
 
+#include "host/char_code.h"
+#include "lib/host_pool.h"
+#include "lib/module_search.h"
+#include "lib/modules.h"
+#include "lib/names.h"
+
 namespace calfmt::lib {
 
-Formatter::Formatter(const FormatterSettings &settings) : warn_(settings.warn) {
+struct Formatter::Bound {
+    PooledHost kernel;
+    Modules modules;
+    explicit Bound(const std::string &dir) : modules(kernel.host(), dir) {}
+};
+
+Formatter::Formatter(const FormatterSettings &settings)
+    : names_(std::make_unique<LocaleNames>()), warn_(settings.warn) {
     std::string looked;
     dir_ = find_module_dir(settings.module_dir, settings.module_dir_name, looked);
     if (dir_.empty()) throw FormatterError(CALFMT_E_NO_MODULES, "cannot find the modules: " + looked);
     const std::string missing = settings.missing.value_or(".");
     if (!settings.locale.empty() || settings.missing) {
         std::string message;
-        switch (names_.load(settings.locale, missing, message, settings.icu_plugin)) {
+        switch (names_->load(settings.locale, missing, message, settings.icu_plugin)) {
         case LocaleNames::Load::ok: break;
         case LocaleNames::Load::unknown: throw FormatterError(CALFMT_E_LOCALE, message);
         case LocaleNames::Load::unavailable: throw FormatterError(CALFMT_E_NO_ICU, message);
         case LocaleNames::Load::bad_missing: throw FormatterError(CALFMT_E_ARGUMENT, message);
         }
     }
+    if (names_->utf8()) code_ = &names_->code();
     try {
         main_ = std::make_unique<Bound>(dir_);
-        main_->kernel.host().set_locale(names_.format_texts());
-        if (settings.missing) main_->kernel.host().set_missing_text(names_.missing_in_code(missing));
-        if (names_.distinct_standalone()) {
+        main_->kernel.host().set_locale(names_->format_texts());
+        if (settings.missing) main_->kernel.host().set_missing_text(names_->missing_in_code(missing));
+        if (names_->distinct_standalone()) {
             standalone_ = std::make_unique<Bound>(dir_);
-            standalone_->kernel.host().set_locale(names_.standalone_texts());
-            if (settings.missing) standalone_->kernel.host().set_missing_text(names_.missing_in_code(missing));
+            standalone_->kernel.host().set_locale(names_->standalone_texts());
+            if (settings.missing) standalone_->kernel.host().set_missing_text(names_->missing_in_code(missing));
         }
     } catch (const PoolExhausted &e) {
         throw FormatterError(CALFMT_E_LIMIT, e.what());
@@ -53,13 +67,23 @@ calfmt_routine Formatter::routine(const FormatInfo &format, std::string &why) {
 int32_t Formatter::default_width(const FormatInfo &format) {
     std::string why;
     const calfmt_routine r = routine(format, why);
-    return names_.default_width(format, bound_for(format).kernel.host(), r, warn_);
+    return names_->default_width(format, bound_for(format).kernel.host(), r, warn_);
 }
 
 void Formatter::warn_collisions(const FormatInfo &format, int32_t width) {
     std::string why;
     const calfmt_routine r = routine(format, why);
-    names_.warn_collisions(format, bound_for(format).kernel.host(), r, width, warn_);
+    names_->warn_collisions(format, bound_for(format).kernel.host(), r, width, warn_);
+}
+
+const std::string &Formatter::locale() const { return names_->locale(); }
+
+const std::string &Formatter::abbrev_rule() const { return names_->abbrev_rule(); }
+
+std::vector<std::string> Formatter::month_abbrevs() const {
+    std::vector<std::string> out;
+    for (const std::string &text : names_->format_texts().month_abbrevs) out.push_back(names_->shown(text));
+    return out;
 }
 
 void Formatter::prepare_all() {

@@ -13,16 +13,23 @@
 #include <calfmt/libcalfmt.h>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lib/formats.h"
-#include "lib/host_pool.h"
-#include "lib/names.h"
+#include "lib/warn.h"
+
+// The formatter's code and names are lib's own: a door holds them by pointer
+// or asks the formatter, so it never sees host/.
+namespace calfmt::host {
+class CharCode;
+}  // namespace calfmt::host
 
 namespace calfmt::lib {
+
+class LocaleNames;
 
 // A failure with the C API's code for it.
 struct FormatterError : std::runtime_error {
@@ -62,22 +69,29 @@ public:
     void prepare_all();
 
     // Fields are turned from the locale's code into UTF-8 on the way out.
-    bool utf8() const { return names_.utf8(); }
+    bool utf8() const { return code_ != nullptr; }
     // The code, where fields need turning (else null: bytes as they are).
-    const host::CharCode *code() const { return names_.utf8() ? &names_.code() : nullptr; }
+    const host::CharCode *code() const { return code_; }
     const std::string &module_dir() const { return dir_; }
-    const LocaleNames &names() const { return names_; }
+
+    // The ICU locale the names are from ("" for the built-in English ones).
+    const std::string &locale() const;
+    // How the three-character month texts were made where the locale's
+    // abbreviations begin alike ("" where they do not).
+    const std::string &abbrev_rule() const;
+    // The three-character month texts inside a date, January first, in UTF-8.
+    std::vector<std::string> month_abbrevs() const;
+
+    // The names and their code, for lib's own parts beneath the doors.
+    const LocaleNames &names() const { return *names_; }
 
 private:
-    struct Bound {
-        PooledHost kernel;
-        Modules modules;
-        explicit Bound(const std::string &dir) : modules(kernel.host(), dir) {}
-    };
+    struct Bound;  // a pooled host and the modules bound to it
     Bound &bound_for(const FormatInfo &format);
 
     std::string dir_;
-    LocaleNames names_;
+    std::unique_ptr<LocaleNames> names_;
+    const host::CharCode *code_ = nullptr;  // set once the names are loaded
     Warn warn_;
     std::unique_ptr<Bound> main_;        // every format, with the names inside a date
     std::unique_ptr<Bound> standalone_;  // slots 10 and 27, when their names differ

@@ -3,21 +3,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
 
 #include "host/char_code.h"
-#include "lib/formats.h"
 #include "host/host.h"
 #include "host/locale_texts.h"
+#include "lib/formats.h"
+#include "lib/warn.h"
 
 namespace calfmt::lib {
-
-// What the names have to say about a format (a text cut at every width, two
-// names that show alike), for the caller to pass on; null: nothing is said.
-using Warn = std::function<void(const std::string &)>;
 
 // The names live in the hosts the routines are bound to (the stand-alone
 // ones in a host of their own when they differ); these functions are handed

@@ -40,7 +40,7 @@ void append_iso_date(int32_t day, Buffer &out) {
     out.commit(n + 10);
 }
 
-LineParser::LineParser(parse::Parser parser, ParsedOutput output, std::string missing, const Renderer *again,
+LineParser::LineParser(TextParser parser, ParsedOutput output, std::string missing, const Renderer *again,
                        bool again_seconds, bool kind)
     : parser_(std::move(parser)), output_(output), missing_(std::move(missing)), again_(again),
       again_seconds_(again_seconds), kind_(kind) {}
@@ -53,9 +53,9 @@ void LineParser::fail(Buffer &out) const {
 }
 
 std::string LineParser::field(std::string_view text, bool cut, Buffer &out) const {
-    const parse::Result r = parser_.parse(text);
-    const parse::Status status = cut ? parse::Status::too_long : r.status;
-    if (status == parse::Status::missing) {
+    const Parsed r = parser_.parse(text);
+    const unsigned status = cut ? unsigned{CALFMT_PARSE_TOO_LONG} : r.status;
+    if (status == CALFMT_PARSE_MISSING) {
         if (output_ == ParsedOutput::format) {
             again_->render(std::nan(""), out);
         } else {
@@ -63,9 +63,9 @@ std::string LineParser::field(std::string_view text, bool cut, Buffer &out) cons
         }
         return {};
     }
-    if (status != parse::Status::ok) [[unlikely]] {
+    if (status != CALFMT_PARSE_OK) [[unlikely]] {
         fail(out);
-        return parse::status_text(status);
+        return calfmt_parse_status_name(status);
     }
     switch (output_) {
     case ParsedOutput::iso:
@@ -90,14 +90,14 @@ std::string LineParser::field(std::string_view text, bool cut, Buffer &out) cons
     }
     if (kind_) {
         out.push(' ');
-        out.append(parse::kind_text(r.kind));
+        out.append(calfmt_parse_kind_name(r.kind));
     }
     return {};
 }
 
 bool LineParser::reads(std::string_view text) const {
-    const parse::Status s = parser_.parse(text).status;
-    return s == parse::Status::ok || s == parse::Status::missing;
+    const unsigned s = parser_.parse(text).status;
+    return s == CALFMT_PARSE_OK || s == CALFMT_PARSE_MISSING;
 }
 
 }  // namespace calfmt::cli

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "parse/parser.h"
+#include "lib/parsing.h"
 #include "lib/renderer.h"
 #include "tools/calfmt/libcalfmt_core.h"
 
@@ -24,7 +24,7 @@ public:
     // `missing` is what a missing text becomes, except with `again`, which
     // shows a missing value as its format does.
     // `kind`: what the text names follows its day, after a blank.
-    LineParser(parse::Parser parser, ParsedOutput output, std::string missing, const Renderer *again,
+    LineParser(TextParser parser, ParsedOutput output, std::string missing, const Renderer *again,
                bool again_seconds, bool kind = false);
 
     // Appends what `text` becomes to `out` and returns an empty string; for
@@ -37,12 +37,10 @@ public:
     // operands that do are values, not file names.
     bool reads(std::string_view text) const;
 
-    const parse::Parser &parser() const { return parser_; }
-
 private:
     void fail(Buffer &out) const;
 
-    parse::Parser parser_;
+    TextParser parser_;
     ParsedOutput output_;
     std::string missing_;
     const Renderer *again_;

@@ -241,9 +241,9 @@ int run(const Options &o) {
         return 1;
     }
     // Another spelling of an ICU locale is taken as that locale, and said.
-    if (!o.locale.empty() && formatter->names().locale() != o.locale)
+    if (!o.locale.empty() && formatter->locale() != o.locale)
         std::fprintf(stderr, "calfmt: locale \"%s\" is read as ICU's %s\n", o.locale.c_str(),
-                     formatter->names().locale().c_str());
+                     formatter->locale().c_str());
     const View view{*formatter};
     std::optional<OutputFile> output;
     if (o.parse) {

@@ -109,13 +109,13 @@ int run_parse(const Options &o, Formatter &formatter, const FormatInfo &format, 
                       formatter.code());
     renderer.set_trim(o.trim);
 
-    parse::Settings settings;
+    ParseSettings settings;
     settings.width = o.width.value_or(0);
-    settings.pivot = o.pivot.value_or(parse::kDefaultPivot);
+    settings.pivot = o.pivot.value_or(kDefaultPivot);
     settings.lenient = o.lenient;
     settings.utf8 = formatter.utf8();
     if (o.width) formatter.warn_collisions(format, *o.width);
-    const LineParser lines(make_parser(formatter, format, settings), output, o.missing.value_or("."),
+    const LineParser lines(TextParser(formatter, format, settings), output, o.missing.value_or("."),
                            again != nullptr ? &renderer : nullptr,
                            again != nullptr && again->unit == host::ValueUnit::seconds, o.kind);
 

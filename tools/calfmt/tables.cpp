@@ -2,8 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <nlohmann/json.hpp>
+#include <optional>
 
+#include "core/format_catalog_json.h"
 #include "lib/renderer.h"
 #include "tools/calfmt/libcalfmt_core.h"
 
@@ -105,7 +106,7 @@ std::string Shortfalls::text(std::size_t formats) const {
 
 std::string list_text(View view, bool json, const std::vector<const FormatInfo *> &formats, Shortfalls &shortfalls) {
     std::string out;
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    std::vector<host::CatalogEntry> entries;
     if (!json)
         appendf(out, "%4s  %-30s %-7s %-8s %7s  %s\n", "slot", "format", "width", "decimals", "default",
                 "example (2024-03-07 12:30)");
@@ -115,20 +116,9 @@ std::string list_text(View view, bool json, const std::vector<const FormatInfo *
         const Field f = render_at(view, format, kExample, InputKind::day_numbers, width);
         if (!f.shown) shortfalls.add(f.text, format.name);
         if (json) {
-            nlohmann::ordered_json entry = {
-                {"module", format.module},
-                {"slot", format.slot},
-                {"name", format.name},
-                {"unit", format.unit == host::ValueUnit::days ? "days" : "seconds"},
-                {"min_width", format.min_width},
-                {"max_width", format.max_width},
-                {"min_decimals", 0},
-                {"max_decimals", format.max_decimals},
-                {"default_width", width},
-            };
-            entry["example"] = f.shown ? nlohmann::ordered_json(f.text) : nlohmann::ordered_json(nullptr);
-            entry["example_status"] = f.shown ? status_name(f.status) : f.text;
-            list.push_back(entry);
+            entries.push_back({&format, width, {}});
+            entries.back().extra.emplace_back("example", f.shown ? std::optional<std::string>(f.text) : std::nullopt);
+            entries.back().extra.emplace_back("example_status", f.shown ? status_name(f.status) : f.text);
             continue;
         }
         const std::string name(format.name);
@@ -137,14 +127,15 @@ std::string list_text(View view, bool json, const std::vector<const FormatInfo *
         appendf(out, "%4s  %-30s %-7s %-8s %7d  %s\n", slot_text(format).c_str(), name.c_str(), widths.c_str(),
                 decimals.c_str(), width, cell(f).c_str());
     }
-    if (json) return list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    const LocaleNames &names = view.formatter.names();
-    if (!names.english()) {
+    if (json) return host::catalog_json(entries, host::CatalogLayout::indented);
+    const std::string &locale = view.formatter.locale();
+    if (!locale.empty()) {
         std::string months;
-        for (const std::string &text : names.format_texts().month_abbrevs) months += " " + names.shown(text);
+        for (const std::string &text : view.formatter.month_abbrevs()) months += " " + text;
         appendf(out, "\nNames of %s (ICU); widths count characters. Three-character month texts:%s\n",
-                names.locale().c_str(), months.c_str());
-        if (!names.abbrev_rule().empty()) appendf(out, "  (%s)\n", names.abbrev_rule().c_str());
+                locale.c_str(), months.c_str());
+        const std::string &rule = view.formatter.abbrev_rule();
+        if (!rule.empty()) appendf(out, "  (%s)\n", rule.c_str());
     }
     return out;
 }
