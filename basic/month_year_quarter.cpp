@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "core/decimal.h"
 #include "frame/host_services.h"
@@ -86,27 +87,32 @@ template <class PutRight>
     });
 }
 
-calfmt_status fmt_layout_year_month(calfmt_request *request, char separator) {
-    Parts month_year;
+// The year-first layouts: the right part is asked of the host first, then
+// the year. `right(part)` gives the right part's length and what writes it.
+template <class Right>
+[[gnu::always_inline]] inline calfmt_status lay_out_year_and(calfmt_request *request, int right_service,
+                                                             char separator, Right right) {
+    Parts part_year;
     calfmt_status status;
-    if (!ask_host(request, CALFMT_CAL_MONTH, CALFMT_CAL_YEAR, month_year, status)) return status;
-    const int32_t month = month_year.first, year = month_year.second;
-    lay_out_year_first(request->field, request->width, year, separator, 2,
-                       [month](char *at) { (void)put_decimal(at, 2, month, zero_filled_digits(month, 2, 2)); });
+    if (!ask_host(request, right_service, CALFMT_CAL_YEAR, part_year, status)) return status;
+    const auto [length, put_right] = right(part_year.first);
+    lay_out_year_first(request->field, request->width, part_year.second, separator, length, put_right);
     return ST_OK;
 }
 
+calfmt_status fmt_layout_year_month(calfmt_request *request, char separator) {
+    return lay_out_year_and(request, CALFMT_CAL_MONTH, separator, [](int32_t month) {
+        return std::pair{2, [month](char *at) { (void)put_decimal(at, 2, month, zero_filled_digits(month, 2, 2)); }};
+    });
+}
+
 calfmt_status fmt_layout_year_quarter(calfmt_request *request, char separator) {
-    Parts quarter_year;
-    calfmt_status status;
-    if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
-    const int32_t quarter = quarter_year.first, year = quarter_year.second;
-    lay_out_year_first(request->field, request->width, year, separator, 1,
-                       [quarter](char *at) {
-                           // One digit; a quarter that needs more shows "*".
-                           *at = static_cast<uint32_t>(quarter) <= 9 ? static_cast<char>('0' + quarter) : '*';
-                       });
-    return ST_OK;
+    return lay_out_year_and(request, CALFMT_CAL_QUARTER, separator, [](int32_t quarter) {
+        return std::pair{1, [quarter](char *at) {
+                             // One digit; a quarter that needs more shows "*".
+                             *at = static_cast<uint32_t>(quarter) <= 9 ? static_cast<char>('0' + quarter) : '*';
+                         }};
+    });
 }
 
 // A numeral's length, 0 to 3; the mask changes none of them and lets the
@@ -117,19 +123,16 @@ constexpr int32_t roman_length(std::string_view numeral) { return static_cast<in
 // one width the year may be full for quarter I and cut for quarter III. A
 // quarter without a numeral leaves the year the whole text.
 calfmt_status fmt_layout_year_quarter_roman(calfmt_request *request, char separator) {
-    Parts quarter_year;
-    calfmt_status status;
-    if (!ask_host(request, CALFMT_CAL_QUARTER, CALFMT_CAL_YEAR, quarter_year, status)) return status;
-    const int32_t quarter = quarter_year.first, year = quarter_year.second;
-    const std::string_view numeral = roman_quarter(quarter);
-    lay_out_year_first(request->field, request->width, year, separator, roman_length(numeral),
-                       [&numeral, quarter](char *at) {
-                           // One fixed-size copy whatever the numeral's length; its
-                           // blanks land where the year and separator go next.
-                           if (!numeral.empty())
-                               std::memcpy(at + (static_cast<std::ptrdiff_t>(numeral.size()) - 3), kRomanQuartersRight[quarter], 3);
-                       });
-    return ST_OK;
+    return lay_out_year_and(request, CALFMT_CAL_QUARTER, separator, [](int32_t quarter) {
+        const std::string_view numeral = roman_quarter(quarter);
+        return std::pair{roman_length(numeral), [numeral, quarter](char *at) {
+                             // One fixed-size copy whatever the numeral's length; its
+                             // blanks land where the year and separator go next.
+                             if (!numeral.empty())
+                                 std::memcpy(at + (static_cast<std::ptrdiff_t>(numeral.size()) - 3),
+                                             kRomanQuartersRight[quarter], 3);
+                         }};
+    });
 }
 
 // Every slot routine of the four families takes widths up to 32 and
@@ -152,37 +155,33 @@ struct PeriodSlot {
 
 }  // namespace
 
-// One row per slot routine: its layout, separator and minimum width.
+// One slot routine: its layout, separator and minimum width.
 #define CALFMT_PERIOD_SLOT(routine, layout, separator, min_width)                                  \
     calfmt_status routine(calfmt_request *request) {                                               \
         static constexpr PeriodSlot kSlot{layout, separator, min_width};                            \
         return render_period(request, kSlot);                                                      \
     }
 
-CALFMT_PERIOD_SLOT(fmt_month_year_m, fmt_layout_month_year, 'M', 5)
-CALFMT_PERIOD_SLOT(fmt_month_year_colon, fmt_layout_month_year, ':', 5)
-CALFMT_PERIOD_SLOT(fmt_month_year_dash, fmt_layout_month_year, '-', 5)
-CALFMT_PERIOD_SLOT(fmt_month_year_plain, fmt_layout_month_year, 0, 4)
-CALFMT_PERIOD_SLOT(fmt_month_year_dot, fmt_layout_month_year, '.', 5)
-CALFMT_PERIOD_SLOT(fmt_month_year_slash, fmt_layout_month_year, '/', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_m, fmt_layout_year_month, 'M', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_colon, fmt_layout_year_month, ':', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_dash, fmt_layout_year_month, '-', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_plain, fmt_layout_year_month, 0, 4)
-CALFMT_PERIOD_SLOT(fmt_year_month_dot, fmt_layout_year_month, '.', 5)
-CALFMT_PERIOD_SLOT(fmt_year_month_slash, fmt_layout_year_month, '/', 5)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_colon, fmt_layout_year_quarter, ':', 4)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_dash, fmt_layout_year_quarter, '-', 4)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_plain, fmt_layout_year_quarter, 0, 3)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_dot, fmt_layout_year_quarter, '.', 4)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_slash, fmt_layout_year_quarter, '/', 4)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_q, fmt_layout_year_quarter_roman, 'Q', 6)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_colon, fmt_layout_year_quarter_roman, ':', 6)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_dash, fmt_layout_year_quarter_roman, '-', 6)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_plain, fmt_layout_year_quarter_roman, 0, 5)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_dot, fmt_layout_year_quarter_roman, '.', 6)
-CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_slash, fmt_layout_year_quarter_roman, '/', 6)
+// The five separators every family has: `prefix`_colon, _dash, _plain,
+// _dot and _slash. Without a separator the text needs one position less.
+#define CALFMT_PERIOD_FAMILY(prefix, layout, min_width)              \
+    CALFMT_PERIOD_SLOT(prefix##_colon, layout, ':', min_width)     \
+    CALFMT_PERIOD_SLOT(prefix##_dash, layout, '-', min_width)      \
+    CALFMT_PERIOD_SLOT(prefix##_plain, layout, 0, (min_width) - 1) \
+    CALFMT_PERIOD_SLOT(prefix##_dot, layout, '.', min_width)       \
+    CALFMT_PERIOD_SLOT(prefix##_slash, layout, '/', min_width)
 
+// Month and year, year and month and the Roman quarter have a letter
+// between their parts as well.
+CALFMT_PERIOD_FAMILY(fmt_month_year, fmt_layout_month_year, 5)
+CALFMT_PERIOD_SLOT(fmt_month_year_m, fmt_layout_month_year, 'M', 5)
+CALFMT_PERIOD_FAMILY(fmt_year_month, fmt_layout_year_month, 5)
+CALFMT_PERIOD_SLOT(fmt_year_month_m, fmt_layout_year_month, 'M', 5)
+CALFMT_PERIOD_FAMILY(fmt_year_quarter, fmt_layout_year_quarter, 4)
+CALFMT_PERIOD_FAMILY(fmt_year_quarter_roman, fmt_layout_year_quarter_roman, 6)
+CALFMT_PERIOD_SLOT(fmt_year_quarter_roman_q, fmt_layout_year_quarter_roman, 'Q', 6)
+
+#undef CALFMT_PERIOD_FAMILY
 #undef CALFMT_PERIOD_SLOT
 
 }  // namespace calfmt

@@ -23,25 +23,21 @@ namespace {
 #define CALFMT_NUMERIC_DATE(name, order, separator) \
     calfmt_status name(calfmt_request *request) { return render_numeric_date(request, order, separator); }
 
-CALFMT_NUMERIC_DATE(fmt_day_month_year_slash, kDayMonthYear, '/')
-CALFMT_NUMERIC_DATE(fmt_day_month_year_blank, kDayMonthYear, ' ')
-CALFMT_NUMERIC_DATE(fmt_day_month_year_colon, kDayMonthYear, ':')
-CALFMT_NUMERIC_DATE(fmt_day_month_year_dash, kDayMonthYear, '-')
-CALFMT_NUMERIC_DATE(fmt_day_month_year_plain, kDayMonthYear, 0)
-CALFMT_NUMERIC_DATE(fmt_day_month_year_dot, kDayMonthYear, '.')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_slash, kMonthDayYear, '/')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_blank, kMonthDayYear, ' ')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_colon, kMonthDayYear, ':')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_dash, kMonthDayYear, '-')
-CALFMT_NUMERIC_DATE(fmt_month_day_year_plain, kMonthDayYear, 0)
-CALFMT_NUMERIC_DATE(fmt_month_day_year_dot, kMonthDayYear, '.')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_dash, kYearMonthDay, '-')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_blank, kYearMonthDay, ' ')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_colon, kYearMonthDay, ':')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_plain, kYearMonthDay, 0)
-CALFMT_NUMERIC_DATE(fmt_year_month_day_dot, kYearMonthDay, '.')
-CALFMT_NUMERIC_DATE(fmt_year_month_day_slash, kYearMonthDay, '/')
+// Each part order comes with the same six separators: `prefix`_slash,
+// _blank, _colon, _dash, _plain (none) and _dot.
+#define CALFMT_NUMERIC_DATES(prefix, order)       \
+    CALFMT_NUMERIC_DATE(prefix##_slash, order, '/') \
+    CALFMT_NUMERIC_DATE(prefix##_blank, order, ' ') \
+    CALFMT_NUMERIC_DATE(prefix##_colon, order, ':') \
+    CALFMT_NUMERIC_DATE(prefix##_dash, order, '-')  \
+    CALFMT_NUMERIC_DATE(prefix##_plain, order, 0)   \
+    CALFMT_NUMERIC_DATE(prefix##_dot, order, '.')
 
+CALFMT_NUMERIC_DATES(fmt_day_month_year, kDayMonthYear)
+CALFMT_NUMERIC_DATES(fmt_month_day_year, kMonthDayYear)
+CALFMT_NUMERIC_DATES(fmt_year_month_day, kYearMonthDay)
+
+#undef CALFMT_NUMERIC_DATES
 #undef CALFMT_NUMERIC_DATE
 
 }  // namespace calfmt

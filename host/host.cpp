@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/active.h"
 #include "host/calendar.h"
+#include "host/host_seats.h"
 
 namespace calfmt::host {
 namespace {
@@ -95,12 +95,25 @@ namespace {
 
 // ---- Services: each answers straight away (the calendar's own functions serve as they are) ----
 
-void date_texts_service(double month, double day, double year, char *month_name32, char *day_text16,
-                        char *year_text8) {
-    const Host *host = Active<Host>::get();
-    calendar::date_texts(month, day, year, month_name32, day_text16, year_text8,
-                         host != nullptr ? host->locale() : english_texts());
-}
+// The date texts in the texts of the host at seat N.
+struct DateTextsService {
+    template <std::size_t N>
+    static void call(double month, double day, double year, char *month_name32, char *day_text16,
+                     char *year_text8) {
+        const Host *host = HostSeats::host_at<N>();
+        calendar::date_texts(month, day, year, month_name32, day_text16, year_text8,
+                             host != nullptr ? host->locale() : english_texts());
+    }
+};
+
+// The missing text of the host at seat N.
+struct WriteMissingService {
+    template <std::size_t N>
+    static calfmt_status call(calfmt_request *request) {
+        const Host *host = HostSeats::host_at<N>();
+        return write_missing_text(request, host != nullptr ? host->missing_text() : std::string_view("."));
+    }
+};
 
 // A production host keeps no list of the errors the modules report.
 void report_error_service(int32_t /*code*/, intptr_t /*zero*/) {}
@@ -127,12 +140,7 @@ calfmt_status write_missing_text(calfmt_request *request, std::string_view text)
     return ST_OK;
 }
 
-calfmt_status write_missing(calfmt_request *request) {
-    const Host *host = Active<Host>::get();
-    return write_missing_text(request, host != nullptr ? host->missing_text() : std::string_view("."));
-}
-
-Host::Host() : state_(std::make_unique<State>(this)) {
+Host::Host() : state_(std::make_unique<State>(this)), seat_(*this) {
     State &s = *state_;
     s.groups[CALFMT_GROUP_CALENDAR] = s.calendar_routines.data();
     s.groups[CALFMT_GROUP_KERNEL] = s.kernel_routines.data();
@@ -152,10 +160,9 @@ Host::Host() : state_(std::make_unique<State>(this)) {
     s.set_word(CALFMT_HV_GROUP_MARKS, s.marks);
     s.set_word(CALFMT_HV_LOCALE_ROOT, s.root.data());
     s.set_word(CALFMT_HV_ALLOCATOR, &s.allocator);
-    Active<Host>::enter(this);
 }
 
-Host::~Host() { Active<Host>::leave(this); }
+Host::~Host() = default;
 
 void *Host::vector() { return state_->vector; }
 
@@ -171,8 +178,8 @@ void Host::install_services() {
     s.calendar_routines[CALFMT_CAL_WEEKDAY] = service_word<calfmt_calendar_fn>(&calendar::weekday);
     s.calendar_routines[CALFMT_CAL_YEAR] = service_word<calfmt_calendar_fn>(&calendar::year);
     s.calendar_routines[CALFMT_CAL_SPLIT] = service_word<calfmt_split_fn>(&calendar::split);
-    s.calendar_routines[CALFMT_CAL_DATE_TEXTS] = service_word<calfmt_date_texts_fn>(&date_texts_service);
-    s.kernel_routines[CALFMT_KERNEL_WRITE_MISSING] = service_word<calfmt_write_missing_fn>(&write_missing);
+    s.calendar_routines[CALFMT_CAL_DATE_TEXTS] = service_word<calfmt_date_texts_fn>(service_at<DateTextsService>(seat()));
+    s.kernel_routines[CALFMT_KERNEL_WRITE_MISSING] = service_word<calfmt_write_missing_fn>(service_at<WriteMissingService>(seat()));
     s.kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = service_word<calfmt_report_error_fn>(&report_error_service);
     s.math_routines[CALFMT_MATH_ERROR] = service_word<calfmt_math_error_fn>(&math_error_service);
 }

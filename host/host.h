@@ -1,14 +1,13 @@
 // The production host: the host vector laid out as the modules read it, the
 // calendar services, the missing-value writer, the allocator and the locale
-// chain with its text table. calfmt and any host that formats for real use
-// it; the testing host (testing/) builds its odd answers on top of it.
+// chain with its text table. calfmt, libcalfmt and any host that formats for
+// real use it; the testing host (testing/) builds its odd answers on top of it.
 //
 // Every service answers straight away: no bookkeeping, no lock, no hook to
-// look for. The services are plain C functions without a context argument,
-// so the date-texts service reads the texts of the active host: the most
-// recently constructed Host still alive. Hosts that render at the same time
-// with texts of their own give each its own services: libcalfmt's pool
-// (lib/host_pool.h) installs a pair per entry with service_word().
+// look for. The date-texts and missing-value services read their host's
+// texts: each host takes a seat while it lives (host/host_seats.h) and its
+// table holds those services' copies for its seat, so hosts alive at once
+// render with their own texts, on any threads.
 #pragma once
 
 #include <calfmt/calfmt.h>
@@ -18,6 +17,7 @@
 #include <memory>
 #include <string_view>
 
+#include "host/host_seats.h"
 #include "host/locale_texts.h"
 
 namespace calfmt::host {
@@ -39,7 +39,8 @@ public:
     void *vector();
 
     // The texts of the locale table and of the date-texts service (164/19):
-    // English until set. Set it before any routine runs.
+    // English until set. Set them while no routine runs on this host: the
+    // modules and the services read them without a lock.
     void set_locale(const LocaleTexts &texts);
     const LocaleTexts &locale() const;
 
@@ -51,7 +52,8 @@ public:
     // ---- For a host built on this one ----
     static constexpr int kRoutinesPerGroup = 256;
 
-    // The production services of each group in its table, every other entry null.
+    // The production services of each group in its table, every other entry
+    // null; those that read their host are the copies for seat().
     void install_services();
     // The routine table of `group` (kRoutinesPerGroup entries), for putting other services in.
     void **services(int group);
@@ -77,6 +79,10 @@ public:
     void republish_locale_texts();
 
 protected:
+    // The seat this host holds while it lives (host/host_seats.h): the
+    // services that read their host are put in as the copies for it.
+    std::size_t seat() const { return seat_.number(); }
+
     // Where a text the modules read (an item, slot = item number, or the
     // table, slot 121) is handed to them: by default the host's own copy.
     // Only called while the table is built.
@@ -85,15 +91,12 @@ protected:
 private:
     struct State;
     std::unique_ptr<State> state_;
+    HostSeat seat_;
 };
 
-// The production missing-value writer (39/186): the active host's missing
-// text ("." unless set) at the right end of the field, blanks before it, the
-// output length set to the width; ST_OK.
-calfmt_status write_missing(calfmt_request *request);
-
-// The same with `text` in place of the active host's: for a host that keeps
-// its own service functions.
+// The production missing-value writer (39/186) with a host's missing text:
+// `text` at the right end of the field (cut to its first characters when
+// longer), blanks before it, the output length set to the width; ST_OK.
 calfmt_status write_missing_text(calfmt_request *request, std::string_view text);
 
 }  // namespace calfmt::host

@@ -12,7 +12,7 @@ struct LocaleTexts {
     std::array<std::string, 7> weekday_names;   // items 114..120, Sunday first
 };
 
-// English month names, JAN..DEC, English weekday names from Sunday.
+// English month names, their abbreviations (JAN..DEC) and weekday names from Sunday.
 const LocaleTexts &english_texts();
 
 }  // namespace calfmt::host

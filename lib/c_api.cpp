@@ -43,6 +43,16 @@ calfmt_error fail(calfmt_error code, std::string message) {
     return code;
 }
 
+calfmt_error column_outcome(calfmt_error parts, std::size_t total, std::size_t n, std::size_t *failed,
+                            const char *failures) {
+    if (parts != CALFMT_OK) return parts;
+    if (failed != nullptr) *failed = total;
+    if (total > 0)
+        return fail(CALFMT_E_VALUES, std::to_string(total) + " of " + std::to_string(n) + " " + failures +
+                                         " (see the statuses)");
+    return CALFMT_OK;
+}
+
 calfmt_error check_format_id(int format) {
     if (format < 0 || format >= kFormatCount)
         return fail(CALFMT_E_FORMAT, "no format with id " + std::to_string(format) + " (0.." +
@@ -256,10 +266,5 @@ CALFMT_EXPORT calfmt_error calfmt_render_column(const calfmt_formatter *formatte
         "calfmt_render_column", n, threads,
         [&](size_t begin, size_t end) { return render_part(writer, values, begin, end, out, stride, statuses); },
         total);
-    if (e != CALFMT_OK) return e;
-    if (failed != nullptr) *failed = total;
-    if (total > 0)
-        return fail(CALFMT_E_VALUES, std::to_string(total) + " of " + std::to_string(n) +
-                                         " values could not be shown in full (see the statuses)");
-    return CALFMT_OK;
+    return calfmt::capi::column_outcome(e, total, n, failed, "values could not be shown in full");
 }

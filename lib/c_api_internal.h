@@ -61,6 +61,12 @@ class ParserCache;  // c_api_parse.cpp
 calfmt_error write_field(const FieldWriter &writer, const char *caller, double value, char *out, size_t out_size,
                          size_t *length, uint32_t *status);
 
+// What a column call answers once its parts have run: their error, else the
+// count of items that failed in *failed (when given) and, when there are
+// any, CALFMT_E_VALUES saying "<total> of <n> <failures> (see the statuses)".
+calfmt_error column_outcome(calfmt_error parts, std::size_t total, std::size_t n, std::size_t *failed,
+                            const char *failures);
+
 // CALFMT_E_FORMAT for an id outside the catalogue, else CALFMT_OK.
 calfmt_error check_format_id(int format);
 // CALFMT_E_WIDTH unless `width` is within the format's bounds.

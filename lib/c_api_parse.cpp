@@ -190,12 +190,7 @@ calfmt_error parse_column(const calfmt_formatter *formatter, const char *caller,
                          },
                          total);
     });
-    if (e != CALFMT_OK) return e;
-    if (failed != nullptr) *failed = total;
-    if (total > 0)
-        return fail(CALFMT_E_VALUES, std::to_string(total) + " of " + std::to_string(n) +
-                                         " texts give no day (see the statuses)");
-    return CALFMT_OK;
+    return column_outcome(e, total, n, failed, "texts give no day");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "lib/formatter.h"
 
 #include <new>
+#include <string>
 
 #include "host/char_code.h"
-#include "lib/host_pool.h"
+#include "host/host.h"
 #include "lib/module_search.h"
 #include "lib/modules.h"
 #include "lib/names.h"
@@ -11,9 +12,9 @@
 namespace calfmt::lib {
 
 struct Formatter::Bound {
-    PooledHost kernel;
+    host::Host kernel;  // throws host::NoHostSeat past the last seat
     Modules modules;
-    explicit Bound(const std::string &dir) : modules(kernel.host(), dir) {}
+    explicit Bound(const std::string &dir) : modules(kernel, dir) {}
 };
 
 Formatter::Formatter(const FormatterSettings &settings)
@@ -34,15 +35,17 @@ Formatter::Formatter(const FormatterSettings &settings)
     if (names_->utf8()) code_ = &names_->code();
     try {
         main_ = std::make_unique<Bound>(dir_);
-        main_->kernel.host().set_locale(names_->format_texts());
-        if (settings.missing) main_->kernel.host().set_missing_text(names_->missing_in_code(missing));
+        main_->kernel.set_locale(names_->format_texts());
+        if (settings.missing) main_->kernel.set_missing_text(names_->missing_in_code(missing));
         if (names_->distinct_standalone()) {
             standalone_ = std::make_unique<Bound>(dir_);
-            standalone_->kernel.host().set_locale(names_->standalone_texts());
-            if (settings.missing) standalone_->kernel.host().set_missing_text(names_->missing_in_code(missing));
+            standalone_->kernel.set_locale(names_->standalone_texts());
+            if (settings.missing) standalone_->kernel.set_missing_text(names_->missing_in_code(missing));
         }
-    } catch (const PoolExhausted &e) {
-        throw FormatterError(CALFMT_E_LIMIT, e.what());
+    } catch (const host::NoHostSeat &) {
+        throw FormatterError(CALFMT_E_LIMIT, "too many formatters open at once (at most " +
+                                                 std::to_string(host::kHostSeats) +
+                                                 " sets of names; a locale with stand-alone names takes two)");
     } catch (const std::bad_alloc &) {
         throw FormatterError(CALFMT_E_MEMORY, "out of memory");
     }
@@ -67,13 +70,13 @@ calfmt_routine Formatter::routine(const FormatInfo &format, std::string &why) {
 int32_t Formatter::default_width(const FormatInfo &format) {
     std::string why;
     const calfmt_routine r = routine(format, why);
-    return names_->default_width(format, bound_for(format).kernel.host(), r, warn_);
+    return names_->default_width(format, bound_for(format).kernel, r, warn_);
 }
 
 void Formatter::warn_collisions(const FormatInfo &format, int32_t width) {
     std::string why;
     const calfmt_routine r = routine(format, why);
-    names_->warn_collisions(format, bound_for(format).kernel.host(), r, width, warn_);
+    names_->warn_collisions(format, bound_for(format).kernel, r, width, warn_);
 }
 
 const std::string &Formatter::locale() const { return names_->locale(); }

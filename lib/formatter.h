@@ -86,7 +86,7 @@ public:
     const LocaleNames &names() const { return *names_; }
 
 private:
-    struct Bound;  // a pooled host and the modules bound to it
+    struct Bound;  // a host (one of the seats) and the modules bound to it
     Bound &bound_for(const FormatInfo &format);
 
     std::string dir_;

@@ -82,40 +82,38 @@ Chosen chosen(const std::string &option, const std::string &option_name, const c
     return {fs::path(env), named, {}};
 }
 
-}  // namespace
+// The file whose presence shows a place holds what is looked for: the
+// plugin itself, or a module folder's calbasic.so.
+fs::path telltale(const fs::path &place, bool plugin) { return plugin ? place : place / "calbasic.so"; }
 
-std::string find_module_dir(const std::string &option, const std::string &option_name, std::string &looked) {
-    const Chosen given = chosen(option, option_name, "CALFMT_MODULES");
+// The module folder or (`plugin`) the plugin file: the caller's or the
+// environment's choice, else the first of the own places that holds it.
+std::string find(const std::string &option, const std::string &option_name, bool plugin, std::string &looked) {
+    const Chosen given = chosen(option, option_name, plugin ? "CALFMT_ICU_PLUGIN" : "CALFMT_MODULES");
     if (!given.refused.empty()) {
         looked = given.refused;
         return {};
     }
     if (!given.path.empty()) {
-        looked = "no calbasic.so in " + given.path.string() + " (" + given.named + ")";
-        return present(given.path / "calbasic.so") ? given.path.string() : std::string();
+        looked = (plugin ? "there is no " : "no calbasic.so in ") + given.path.string() + " (" + given.named + ")";
+        return present(telltale(given.path, plugin)) ? given.path.string() : std::string();
     }
-    const std::vector<Place> places = own_places(false);
+    const std::vector<Place> places = own_places(plugin);
     for (const Place &place : places)
-        if (present(place.path / "calbasic.so")) return place.path.string();
-    looked = "no calbasic.so " + listed(places) + "; give " + option_name + " or set CALFMT_MODULES";
+        if (present(telltale(place.path, plugin))) return place.path.string();
+    looked = plugin ? "it is not " + listed(places) + "; set CALFMT_ICU_PLUGIN to its path"
+                    : "no calbasic.so " + listed(places) + "; give " + option_name + " or set CALFMT_MODULES";
     return {};
 }
 
+}  // namespace
+
+std::string find_module_dir(const std::string &option, const std::string &option_name, std::string &looked) {
+    return find(option, option_name, false, looked);
+}
+
 std::string find_icu_plugin(const std::string &option, const std::string &option_name, std::string &looked) {
-    const Chosen given = chosen(option, option_name, "CALFMT_ICU_PLUGIN");
-    if (!given.refused.empty()) {
-        looked = given.refused;
-        return {};
-    }
-    if (!given.path.empty()) {
-        looked = "there is no " + given.path.string() + " (" + given.named + ")";
-        return present(given.path) ? given.path.string() : std::string();
-    }
-    const std::vector<Place> places = own_places(true);
-    for (const Place &place : places)
-        if (present(place.path)) return place.path.string();
-    looked = "it is not " + listed(places) + "; set CALFMT_ICU_PLUGIN to its path";
-    return {};
+    return find(option, option_name, true, looked);
 }
 
 }  // namespace calfmt::lib

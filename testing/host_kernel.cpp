@@ -14,8 +14,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "host/active.h"
 #include "host/calendar.h"
+#include "host/host_seats.h"
 
 namespace calfmt::host {
 namespace {
@@ -79,7 +79,6 @@ struct HostKernel::State {
     std::unique_ptr<GuardedPages> text_pages;
 
     // ---- Recording: lock-free, so a service call costs a few atomic adds ----
-    std::atomic<bool> recording{true};
     // Calloc'd, so a kernel that never records never touches its pages.
     static constexpr std::size_t kCounts = CALFMT_GROUP_COUNT * kRoutinesPerGroup;
     std::unique_ptr<int[], decltype(&std::free)> counts{static_cast<int *>(std::calloc(kCounts, sizeof(int))), &std::free};
@@ -109,8 +108,10 @@ struct HostKernel::State {
 
     void install_services();
 
+    bool recording() const { return kernel->recording_.load(std::memory_order_relaxed); }
+
     void record_call(int group, int routine) {
-        if (!recording.load(std::memory_order_relaxed)) return;
+        if (!recording()) return;
         count(group, routine).fetch_add(1, std::memory_order_relaxed);
         const std::size_t at = logged.fetch_add(1, std::memory_order_relaxed);
         if (at < kMaxLogged) log[at] = static_cast<uint16_t>(group << 8 | routine);
@@ -129,16 +130,6 @@ struct HostKernel::State {
 
 namespace {
 
-// ---- The active kernel: services have no context argument ----
-
-HostKernel::State *active() { return Active<HostKernel::State>::get(); }
-
-// The active kernel when it records; null when there is none or it answers straight.
-HostKernel::State *recording() {
-    HostKernel::State *state = active();
-    return state != nullptr && state->recording.load(std::memory_order_relaxed) ? state : nullptr;
-}
-
 // ---- Services: each records, looks for the test's answer, then answers as the production host ----
 
 // Recorded calls take the long road: the count, the log and, once a test
@@ -150,12 +141,6 @@ template <int Routine>
     if (state->any_override()) {
         if (const auto answer = state->override_of(state->calendar_overrides[Routine])) return answer(day);
     }
-    return real_calendar(Routine, day);
-}
-
-template <int Routine>
-double calendar_service(double day) {
-    if (HostKernel::State *state = recording()) [[unlikely]] return recorded_calendar<Routine>(state, day);
     return real_calendar(Routine, day);
 }
 
@@ -171,22 +156,8 @@ double calendar_service(double day) {
     calendar::split(year, month, day, ordinal);
 }
 
-void split_service(double *year, double *month, double *day, double ordinal) {
-    if (HostKernel::State *state = recording()) [[unlikely]] return recorded_split(state, year, month, day, ordinal);
-    calendar::split(year, month, day, ordinal);
-}
-
-void date_texts_service(double month, double day, double year, char *month_name32,
-                        char *day_text16, char *year_text8) {
-    HostKernel::State *state = active();
-    if (state == nullptr) {
-        calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, english_texts());
-        return;
-    }
-    if (!state->recording.load(std::memory_order_relaxed)) {
-        calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->kernel->locale());
-        return;
-    }
+[[gnu::noinline]] void recorded_date_texts(HostKernel::State *state, double month, double day, double year,
+                                           char *month_name32, char *day_text16, char *year_text8) {
     state->record_call(CALFMT_GROUP_CALENDAR, CALFMT_CAL_DATE_TEXTS);
     if (state->any_override()) [[unlikely]] {
         if (const auto answer = state->override_of(state->date_texts_override)) {
@@ -194,19 +165,10 @@ void date_texts_service(double month, double day, double year, char *month_name3
             return;
         }
     }
-    // Quick and calls nothing back, so the texts need no copy; the lock keeps
-    // set_locale on another thread from changing them under the call.
-    std::lock_guard lock(state->mutex);
     calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->kernel->locale());
 }
 
-// The production writer's "." at the right end of the field, then the
-// status the test asked for.
-calfmt_status write_missing_service(calfmt_request *request) {
-    write_missing(request);
-    HostKernel::State *state = active();
-    if (state == nullptr) return ST_OK;
-    if (!state->recording.load(std::memory_order_relaxed)) return state->missing_status.load();
+calfmt_status recorded_write_missing(HostKernel::State *state, const calfmt_request *request) {
     state->record_call(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
     const double value =
         request->value != nullptr ? *request->value : std::numeric_limits<double>::quiet_NaN();
@@ -215,20 +177,99 @@ calfmt_status write_missing_service(calfmt_request *request) {
     return state->missing_status.load();
 }
 
-void report_error_service(int32_t code, intptr_t zero) {
-    HostKernel::State *state = active();
-    if (state == nullptr) return;
+void recorded_error(HostKernel::State *state, int32_t code, intptr_t zero) {
     state->record_call(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_REPORT_ERROR);
     std::lock_guard lock(state->mutex);
     state->errors.emplace_back(code, zero);
 }
 
-// The math library's error callback: 0 leaves the record's result as the
-// function's answer.
-int math_error_service(calfmt_math_error * /*record*/) {
-    if (HostKernel::State *state = active()) state->record_call(CALFMT_GROUP_MATH, CALFMT_MATH_ERROR);
-    return 0;
-}
+}  // namespace
+
+// The services of the kernel at seat N. Each finds its kernel as the
+// production services find their host; with none there (a module calling
+// after the kernel's end), it answers as the production host would.
+struct HostKernel::Services {
+    template <std::size_t N>
+    static HostKernel *kernel_at() {
+        return static_cast<HostKernel *>(HostSeats::host_at<N>());
+    }
+
+    // The kernel's state when it records; null when it answers straight.
+    template <std::size_t N>
+    static State *recording_at() {
+        HostKernel *kernel = kernel_at<N>();
+        return kernel != nullptr && kernel->recording_.load(std::memory_order_relaxed) ? kernel->state_.get()
+                                                                                       : nullptr;
+    }
+
+    template <int Routine>
+    struct Calendar {
+        template <std::size_t N>
+        static double call(double day) {
+            if (State *state = recording_at<N>()) [[unlikely]] return recorded_calendar<Routine>(state, day);
+            return real_calendar(Routine, day);
+        }
+    };
+
+    template <int Routine>
+    static void *day_service(std::size_t seat) {
+        return service_word<calfmt_calendar_fn>(service_at<Calendar<Routine>>(seat));
+    }
+
+    struct Split {
+        template <std::size_t N>
+        static void call(double *year, double *month, double *day, double ordinal) {
+            if (State *state = recording_at<N>()) [[unlikely]] return recorded_split(state, year, month, day, ordinal);
+            calendar::split(year, month, day, ordinal);
+        }
+    };
+
+    struct DateTexts {
+        template <std::size_t N>
+        static void call(double month, double day, double year, char *month_name32, char *day_text16,
+                         char *year_text8) {
+            const HostKernel *kernel = kernel_at<N>();
+            if (kernel != nullptr && kernel->recording_.load(std::memory_order_relaxed))
+                return recorded_date_texts(kernel->state_.get(), month, day, year, month_name32, day_text16,
+                                           year_text8);
+            calendar::date_texts(month, day, year, month_name32, day_text16, year_text8,
+                                 kernel != nullptr ? kernel->locale() : english_texts());
+        }
+    };
+
+    // The production writer's missing text at the right end of the field,
+    // then the status the test asked for.
+    struct WriteMissing {
+        template <std::size_t N>
+        static calfmt_status call(calfmt_request *request) {
+            const HostKernel *kernel = kernel_at<N>();
+            if (kernel == nullptr) return write_missing_text(request, ".");
+            write_missing_text(request, kernel->missing_text());
+            if (!kernel->recording_.load(std::memory_order_relaxed)) return kernel->state_->missing_status.load();
+            return recorded_write_missing(kernel->state_.get(), request);
+        }
+    };
+
+    // What the modules report is kept, recording or not.
+    struct ReportError {
+        template <std::size_t N>
+        static void call(int32_t code, intptr_t zero) {
+            if (HostKernel *kernel = kernel_at<N>()) recorded_error(kernel->state_.get(), code, zero);
+        }
+    };
+
+    // The math library's error callback: 0 leaves the record's result as the
+    // function's answer.
+    struct MathError {
+        template <std::size_t N>
+        static int call(calfmt_math_error * /*record*/) {
+            if (HostKernel *kernel = kernel_at<N>()) kernel->state_->record_call(CALFMT_GROUP_MATH, CALFMT_MATH_ERROR);
+            return 0;
+        }
+    };
+};
+
+namespace {
 
 // The production allocator's block, filled with the fresh byte, or none when
 // the test fails allocations; every request is kept.
@@ -248,20 +289,22 @@ void *testing_allocate(void *allocator, std::size_t size, uint32_t flags) {
 
 void HostKernel::State::install_services() {
     kernel->install_services();  // the production table: the groups' other entries null
+    const std::size_t seat = kernel->seat();
     void **calendar_routines = kernel->services(CALFMT_GROUP_CALENDAR);
     void **kernel_routines = kernel->services(CALFMT_GROUP_KERNEL);
     void **math_routines = kernel->services(CALFMT_GROUP_MATH);
-    calendar_routines[CALFMT_CAL_DAY_OF_MONTH] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_DAY_OF_MONTH>);
-    calendar_routines[CALFMT_CAL_ORDINAL] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_ORDINAL>);
-    calendar_routines[CALFMT_CAL_MONTH] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_MONTH>);
-    calendar_routines[CALFMT_CAL_QUARTER] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_QUARTER>);
-    calendar_routines[CALFMT_CAL_WEEKDAY] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_WEEKDAY>);
-    calendar_routines[CALFMT_CAL_YEAR] = service_word<calfmt_calendar_fn>(&calendar_service<CALFMT_CAL_YEAR>);
-    calendar_routines[CALFMT_CAL_SPLIT] = service_word<calfmt_split_fn>(&split_service);
-    calendar_routines[CALFMT_CAL_DATE_TEXTS] = service_word<calfmt_date_texts_fn>(&date_texts_service);
-    kernel_routines[CALFMT_KERNEL_WRITE_MISSING] = service_word<calfmt_write_missing_fn>(&write_missing_service);
-    kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = service_word<calfmt_report_error_fn>(&report_error_service);
-    math_routines[CALFMT_MATH_ERROR] = service_word<calfmt_math_error_fn>(&math_error_service);
+    calendar_routines[CALFMT_CAL_DAY_OF_MONTH] = Services::day_service<CALFMT_CAL_DAY_OF_MONTH>(seat);
+    calendar_routines[CALFMT_CAL_ORDINAL] = Services::day_service<CALFMT_CAL_ORDINAL>(seat);
+    calendar_routines[CALFMT_CAL_MONTH] = Services::day_service<CALFMT_CAL_MONTH>(seat);
+    calendar_routines[CALFMT_CAL_QUARTER] = Services::day_service<CALFMT_CAL_QUARTER>(seat);
+    calendar_routines[CALFMT_CAL_WEEKDAY] = Services::day_service<CALFMT_CAL_WEEKDAY>(seat);
+    calendar_routines[CALFMT_CAL_YEAR] = Services::day_service<CALFMT_CAL_YEAR>(seat);
+    calendar_routines[CALFMT_CAL_SPLIT] = service_word<calfmt_split_fn>(service_at<Services::Split>(seat));
+    calendar_routines[CALFMT_CAL_DATE_TEXTS] = service_word<calfmt_date_texts_fn>(service_at<Services::DateTexts>(seat));
+    kernel_routines[CALFMT_KERNEL_WRITE_MISSING] =
+        service_word<calfmt_write_missing_fn>(service_at<Services::WriteMissing>(seat));
+    kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = service_word<calfmt_report_error_fn>(service_at<Services::ReportError>(seat));
+    math_routines[CALFMT_MATH_ERROR] = service_word<calfmt_math_error_fn>(service_at<Services::MathError>(seat));
 }
 
 // ---- HostKernel ----
@@ -269,35 +312,25 @@ void HostKernel::State::install_services() {
 HostKernel::HostKernel() : state_(std::make_unique<State>(this)) {
     state_->install_services();
     set_word(CALFMT_HV_ALLOCATOR, &state_->allocator);
-    Active<State>::enter(state_.get());
 }
 
-HostKernel::~HostKernel() { Active<State>::leave(state_.get()); }
-
-void HostKernel::set_locale(const LocaleTexts &texts) {
-    std::lock_guard lock(state_->mutex);
-    Host::set_locale(texts);
-}
+HostKernel::~HostKernel() = default;
 
 void HostKernel::set_locale_item(int item, std::string_view chars) {
     check_item(item);
-    std::lock_guard lock(state_->mutex);
     put_locale_item(item, chars);
 }
 
 void HostKernel::remove_locale_item(int item) {
     check_item(item);
-    std::lock_guard lock(state_->mutex);
     drop_locale_item(item);
 }
 
 void HostKernel::set_locale_table_present(bool present) {
-    std::lock_guard lock(state_->mutex);
     show_locale_table(present);
 }
 
 void HostKernel::place_locale_texts(Guard guard) {
-    std::lock_guard lock(state_->mutex);
     if (guard != Guard::bytes && !state_->text_pages) {
         // One slot per item (at most 256 bytes) and one for the table.
         state_->text_pages = std::make_unique<GuardedPages>(
@@ -343,7 +376,7 @@ std::vector<std::pair<int32_t, intptr_t>> HostKernel::reported_errors() const {
     return state_->errors;
 }
 
-void HostKernel::set_recording(bool on) { state_->recording.store(on, std::memory_order_relaxed); }
+void HostKernel::set_recording(bool on) { recording_.store(on, std::memory_order_relaxed); }
 
 void HostKernel::reset_records() {
     std::lock_guard lock(state_->mutex);

@@ -1,17 +1,18 @@
 // The testing host: the production host (host/host.h) with the hooks tests,
-// fuzzers and benchmarks need. It puts its own services into the host
-// vector, each of which records the call and consults the test's odd answers
+// fuzzers and benchmarks need. It puts its own services into the group
+// table, each of which records the call and consults the test's odd answers
 // before it hands over to the production answer; it also places the locale
 // texts against guard pages, fails allocations on demand and keeps what the
 // modules reported. Never linked into calfmt or any other product.
 //
-// The services are plain C functions without a context argument, so they
-// reach the testing host that is active: the most recently constructed
-// HostKernel still alive. One kernel at a time is the intended use.
+// Its services find their kernel as the production ones find their host: by
+// the kernel's seat (host/host_seats.h). Kernels alive at once keep their
+// own records and answers, beside production hosts too.
 #pragma once
 
 #include <calfmt/calfmt.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     // The host vector to hand to mcn_main: Host::vector().
 
     // ---- Locale texts ----
-    void set_locale(const LocaleTexts &texts);          // rebuilds the table
+    // As with the production host (Host::set_locale), the texts are set
+    // before any routine runs: the services read them without a lock.
     // Items of the three families also change locale(), which the date-texts
     // service (164/19) reads; item numbers outside 0..120 throw std::out_of_range.
     void set_locale_item(int item, std::string_view chars);  // raw item, length byte = size (max 255)
@@ -56,7 +58,7 @@ public:
     void fail_allocations(bool fail);
     std::vector<Allocation> allocations() const;
 
-    // ---- Missing-value writer (39/186): "." right-justified, output length set ----
+    // ---- Missing-value writer (39/186): the missing text ("." unless set) right-justified, output length set ----
     struct MissingCall {
         int32_t width;
         int32_t decimals;
@@ -70,10 +72,11 @@ public:
 
     // ---- Recording: which services were called, in order ----
     // On by default. Off, the services answer as the production host's do:
-    // nothing is recorded, no override is consulted and no lock is taken (a
+    // no call is recorded, no override is consulted and no lock is taken (a
     // fuzzer or benchmark that pushes millions of values through calfmt's
     // code). The missing-value writer still returns set_missing_status's
-    // status. Switch it before any routine runs.
+    // status, and the errors the modules report are still kept. Switch it
+    // before any routine runs.
     void set_recording(bool on);
     void reset_records();                               // calls, marks, allocations, errors
     int calls(int group, int routine) const;
@@ -97,7 +100,10 @@ protected:
     const unsigned char *place_text(std::size_t slot, const unsigned char *bytes, std::size_t size) override;
 
 private:
+    struct Services;  // the services, as copies per seat
     std::unique_ptr<State> state_;
+    // Read by every service call, so it sits beside the host the seat gives.
+    std::atomic<bool> recording_{true};
 };
 
 }  // namespace calfmt::host

@@ -4,24 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/format_catalog.h"
 #include "tests/support.h"
 
 namespace calfmt::test {
 namespace {
-
-constexpr int kDayOfMonth = 2;
-constexpr int kOrdinal = 11;
-constexpr int kDayOfYear = 12;
-constexpr int kMonthNumber = 28;
-constexpr int kWeekdayNumber = 35;
-constexpr int kYearNumber = 38;
-constexpr int kYearQuarter = 53;
-constexpr int kWeekdayName = 10;
-constexpr int kMonthName = 27;
-constexpr int kQuarterNumber = 31;
-constexpr int kQuarterRoman = 32;
-constexpr int kEraDate = 30;
 
 constexpr double k9Mar2005 = day_of(2005, 3, 9);    // Wednesday (4 in the host's count), day 68, Q1
 constexpr double k31Dec2005 = day_of(2005, 12, 31);  // Saturday (7), day 365, Q4
@@ -29,56 +15,44 @@ constexpr double k31Dec2005 = day_of(2005, 12, 31);  // Saturday (7), day 365, Q
 using CalendarPartsTest = BasicModuleTest;
 
 // Every width from the slot's minimum to its maximum: the texts of the first
-// widths written out, then `wide` right-justified in every wider field.
+// widths written out, the last of them right-justified in every wider field.
 TEST_F(CalendarPartsTest, EveryWidthOfEverySlot) {
     struct Golden {
         int slot;
         double day;
         std::vector<std::string> from_min_width;
-        const char *wide;
     };
     const Golden goldens[] = {
-        {kDayOfMonth, k9Mar2005, {" 9", "  9"}, "9"},
-        {kDayOfMonth, k31Dec2005, {"31", " 31"}, "31"},
-        {kOrdinal, k9Mar2005, {"05068", " 05068", "2005068"}, ""},
-        {kOrdinal, k31Dec2005, {"05365", " 05365", "2005365"}, ""},
-        {13, k9Mar2005, {"05068", " 05068", "2005068"}, ""},
-        {kDayOfYear, k9Mar2005, {" 68", "  68"}, "68"},
-        {kDayOfYear, k31Dec2005, {"365", " 365"}, "365"},
-        {kMonthNumber, k9Mar2005, {"3", " 3", "  3"}, "3"},
-        {kMonthNumber, k31Dec2005, {"C", "12", " 12"}, "12"},
-        {kWeekdayNumber, k9Mar2005, {"4", " 4"}, "4"},
-        {kWeekdayNumber, k31Dec2005, {"7", " 7"}, "7"},
-        {kYearNumber, k9Mar2005, {"05", " 05", "2005", " 2005"}, "2005"},
-        {kYearNumber, k31Dec2005, {"05", " 05", "2005", " 2005"}, "2005"},
-        {kYearNumber, k7Mar2024, {"24", " 24", "2024"}, "2024"},
-        {kYearQuarter, k9Mar2005, {"05Q1", " 05Q1", "2005Q1"}, ""},
-        {kYearQuarter, k31Dec2005, {"05Q4", " 05Q4", "2005Q4"}, ""},
+        {kDayOfMonth, k9Mar2005, {" 9", "  9"}},
+        {kDayOfMonth, k31Dec2005, {"31", " 31"}},
+        {kOrdinalDate, k9Mar2005, {"05068", " 05068", "2005068"}},
+        {kOrdinalDate, k31Dec2005, {"05365", " 05365", "2005365"}},
+        {13, k9Mar2005, {"05068", " 05068", "2005068"}},
+        {kDayOfYear, k9Mar2005, {" 68", "  68"}},
+        {kDayOfYear, k31Dec2005, {"365", " 365"}},
+        {kMonthNumber, k9Mar2005, {"3", " 3", "  3"}},
+        {kMonthNumber, k31Dec2005, {"C", "12", " 12"}},
+        {kWeekdayNumber, k9Mar2005, {"4", " 4"}},
+        {kWeekdayNumber, k31Dec2005, {"7", " 7"}},
+        {kYearNumber, k9Mar2005, {"05", " 05", "2005", " 2005"}},
+        {kYearNumber, k31Dec2005, {"05", " 05", "2005", " 2005"}},
+        {kYearNumber, k7Mar2024, {"24", " 24", "2024"}},
+        {kYearQuarterQ, k9Mar2005, {"05Q1", " 05Q1", "2005Q1"}},
+        {kYearQuarterQ, k31Dec2005, {"05Q4", " 05Q4", "2005Q4"}},
     };
-    for (const Golden &g : goldens) {
-        const host::FormatInfo &info = host::basic_slot(g.slot);
-        for (int width = info.min_width; width <= info.max_width; ++width) {
-            const auto i = static_cast<std::size_t>(width - info.min_width);
-            const std::string want = i < g.from_min_width.size() ? g.from_min_width[i] : right_justified(g.wide, width);
-            const Rendered r = call(g.slot, g.day, width, 0, true);
-            EXPECT_EQ(r.field, want) << "slot " << g.slot << " day " << g.day << " width " << width;
-            EXPECT_EQ(r.status, ST_OK) << "slot " << g.slot << " width " << width;
-            EXPECT_EQ(r.output_length, width) << "slot " << g.slot << " width " << width;
-        }
-    }
+    for (const Golden &g : goldens) expect_every_width(g.slot, g.day, g.from_min_width);
 }
 
 TEST_F(CalendarPartsTest, WorkedExamples) {
-    struct Case { int slot; double day; int width; std::string want; };
-    const Case cases[] = {
+    const Shown cases[] = {
         {kDayOfMonth, k7Mar2024, 2, " 7"},
         {kDayOfMonth, k7Mar2024, 3, "  7"},
-        {kOrdinal, k7Mar2024, 5, "24067"},
-        {kOrdinal, k7Mar2024, 6, " 24067"},
-        {kOrdinal, k7Mar2024, 7, "2024067"},
-        {kOrdinal, day_of(2005, 1, 5), 5, "05005"},
-        {kOrdinal, day_of(2000, 1, 5), 5, "00005"},
-        {kOrdinal, day_of(2000, 1, 5), 6, " 00005"},
+        {kOrdinalDate, k7Mar2024, 5, "24067"},
+        {kOrdinalDate, k7Mar2024, 6, " 24067"},
+        {kOrdinalDate, k7Mar2024, 7, "2024067"},
+        {kOrdinalDate, day_of(2005, 1, 5), 5, "05005"},
+        {kOrdinalDate, day_of(2000, 1, 5), 5, "00005"},
+        {kOrdinalDate, day_of(2000, 1, 5), 6, " 00005"},
         {kDayOfYear, day_of(2024, 1, 7), 3, "  7"},
         {kDayOfYear, day_of(2024, 12, 31), 3, "366"},
         {kMonthNumber, day_of(2024, 1, 31), 1, "1"},
@@ -93,19 +67,15 @@ TEST_F(CalendarPartsTest, WorkedExamples) {
         {kYearNumber, k7Mar2024, 32, right_justified("2024", 32)},
         {kYearNumber, k31Dec19999, 4, "****"},
         {kYearNumber, k31Dec19999, 5, "19999"},
-        {kYearQuarter, k7Mar2024, 4, "24Q1"},
-        {kYearQuarter, k7Mar2024, 6, "2024Q1"},
-        {kYearQuarter, day_of(2005, 2, 1), 6, "2005Q1"},
-        {kYearQuarter, day_of(2005, 5, 1), 6, "2005Q2"},
-        {kYearQuarter, day_of(2005, 8, 1), 5, " 05Q3"},
-        {kYearQuarter, day_of(2005, 11, 1), 4, "05Q4"},
-        {kYearQuarter, day_of(2000, 11, 1), 5, " 00Q4"},
+        {kYearQuarterQ, k7Mar2024, 4, "24Q1"},
+        {kYearQuarterQ, k7Mar2024, 6, "2024Q1"},
+        {kYearQuarterQ, day_of(2005, 2, 1), 6, "2005Q1"},
+        {kYearQuarterQ, day_of(2005, 5, 1), 6, "2005Q2"},
+        {kYearQuarterQ, day_of(2005, 8, 1), 5, " 05Q3"},
+        {kYearQuarterQ, day_of(2005, 11, 1), 4, "05Q4"},
+        {kYearQuarterQ, day_of(2000, 11, 1), 5, " 00Q4"},
     };
-    for (const Case &c : cases) {
-        const Rendered r = call(c.slot, c.day, c.width);
-        EXPECT_EQ(r.field, c.want) << "slot " << c.slot << " day " << c.day << " width " << c.width;
-        EXPECT_EQ(r.status, ST_OK) << "slot " << c.slot << " width " << c.width;
-    }
+    expect_shown(cases, false);
     EXPECT_EQ(slot(11), slot(13));
 }
 
@@ -143,14 +113,14 @@ TEST_F(CalendarPartsTest, MissingValuesAndMissingHostAnswers) {
     };
     const Case cases[] = {
         {"missing day of month value", kDayOfMonth, kNaN, 0, ST_OK, 0, false},
-        {"missing ordinal value", kOrdinal, -kInf, 0, ST_OK, 0, false},
+        {"missing ordinal value", kOrdinalDate, -kInf, 0, ST_OK, 0, false},
         {"missing day of year value", kDayOfYear, kInf, 0, ST_OK, 0, false},
         {"missing month value", kMonthNumber, kNaN, 0, ST_OK, 0, false},
         {"host month missing", kMonthNumber, k7Mar2024, CALFMT_CAL_MONTH, ST_INVALID_DATE, 4, true},
         {"missing weekday value", kWeekdayNumber, kNaN, 0, ST_OK, 0, false},
         {"host weekday missing", kWeekdayNumber, k7Mar2024, CALFMT_CAL_WEEKDAY, ST_INVALID_DATE, 4, true},
         {"missing year value", kYearNumber, kNaN, 0, ST_INVALID_DATE, 4, true},
-        {"missing year quarter value", kYearQuarter, kNaN, 0, ST_OK, 0, false},
+        {"missing year quarter value", kYearQuarterQ, kNaN, 0, ST_OK, 0, false},
     };
     kernel.set_missing_status(ST_INVALID_DATE);
     for (const Case &c : cases) {
@@ -180,8 +150,8 @@ TEST_F(CalendarPartsTest, YearTheHostCannotGiveForAPresentValueShowsAsterisks) {
 // Every slot of the parts, names and era against the host's format catalog,
 // with validation on (refused in order, nothing written) and off (rendered).
 TEST_F(CalendarPartsTest, BoundsOfEverySlot) {
-    const int slots[] = {kDayOfMonth, kOrdinal,      kDayOfYear,     13,           kMonthNumber, kWeekdayNumber,
-                         kYearNumber, kYearQuarter,  kWeekdayName,   kMonthName,   kQuarterNumber,
+    const int slots[] = {kDayOfMonth, kOrdinalDate,      kDayOfYear,     13,           kMonthNumber, kWeekdayNumber,
+                         kYearNumber, kYearQuarterQ,  kWeekdayName,   kMonthName,   kQuarterNumber,
                          kQuarterRoman, kEraDate};
     for (int s : slots) {
         const host::FormatInfo &info = host::basic_slot(s);
@@ -243,13 +213,13 @@ TEST_F(CalendarPartsTest, OddHostAnswersAndWidths) {
         {"month beyond 32 bits", kMonthNumber, 12, answer(CALFMT_CAL_MONTH, 1e300), ST_OK, "************"},
         {"weekday 10 at width 1", kWeekdayNumber, 1, answer(CALFMT_CAL_WEEKDAY, 10), ST_OK, "*"},
         {"day of month beyond 32 bits", kDayOfMonth, 12, answer(CALFMT_CAL_DAY_OF_MONTH, -1e10), ST_OK, "************"},
-        {"ordinal date missing", kOrdinal, 7, answer(CALFMT_CAL_ORDINAL, kNaN), ST_OK, "*******"},
+        {"ordinal date missing", kOrdinalDate, 7, answer(CALFMT_CAL_ORDINAL, kNaN), ST_OK, "*******"},
         {"ordinal date missing, day of year", kDayOfYear, 12, answer(CALFMT_CAL_ORDINAL, kNaN), ST_OK, "************"},
         {"year beyond 32 bits", kYearNumber, 12, answer(CALFMT_CAL_YEAR, 1e12), ST_OK, "************"},
         {"negative year keeps its sign", kYearNumber, 4, answer(CALFMT_CAL_YEAR, -5), ST_OK, "  -5"},
         {"negative two-digit year", kYearNumber, 3, answer(CALFMT_CAL_YEAR, -1907), ST_OK, " -7"},
-        {"quarter 12 in the year and quarter", kYearQuarter, 6, answer(CALFMT_CAL_QUARTER, 12), ST_OK, "2024Q*"},
-        {"year missing in the year and quarter", kYearQuarter, 6, answer(CALFMT_CAL_YEAR, kNaN), ST_OK, "****Q1"},
+        {"quarter 12 in the year and quarter", kYearQuarterQ, 6, answer(CALFMT_CAL_QUARTER, 12), ST_OK, "2024Q*"},
+        {"year missing in the year and quarter", kYearQuarterQ, 6, answer(CALFMT_CAL_YEAR, kNaN), ST_OK, "****Q1"},
         {"weekday 8 has no name", kWeekdayName, 9, answer(CALFMT_CAL_WEEKDAY, 8), ST_OK, "*********"},
         {"weekday 0 has no name", kWeekdayName, 3, answer(CALFMT_CAL_WEEKDAY, 0), ST_OK, "***"},
         {"month 13 has no name", kMonthName, 5, answer(CALFMT_CAL_MONTH, 13), ST_OK, "*****"},
@@ -269,8 +239,8 @@ TEST_F(CalendarPartsTest, OddHostAnswersAndWidths) {
         {"era year 0", kEraDate, 10, split(2018, 3, 7), ST_OK, "R.**/03/07"},
         {"era day 0", kEraDate, 10, split(2024, 3, 0), ST_OK, "R.06/03/**"},
         // The ordinal date's last five positions are zero-filled whatever the answer.
-        {"ordinal date of year 0", kOrdinal, 7, answer(CALFMT_CAL_ORDINAL, 66), ST_OK, "  00066"},
-        {"negative ordinal date", kOrdinal, 7, answer(CALFMT_CAL_ORDINAL, -5), ST_OK, "  000-5"},
+        {"ordinal date of year 0", kOrdinalDate, 7, answer(CALFMT_CAL_ORDINAL, 66), ST_OK, "  00066"},
+        {"negative ordinal date", kOrdinalDate, 7, answer(CALFMT_CAL_ORDINAL, -5), ST_OK, "  000-5"},
         {"day of year 366", kDayOfYear, 5, answer(CALFMT_CAL_ORDINAL, 2024366), ST_OK, "  366"},
         {"year 5 keeps two digits", kYearNumber, 4, answer(CALFMT_CAL_YEAR, 5), ST_OK, "  05"},
         // Widths no validation would let through.
@@ -278,13 +248,13 @@ TEST_F(CalendarPartsTest, OddHostAnswersAndWidths) {
         {"year 2005 at width 1", kYearNumber, 1, answer(CALFMT_CAL_YEAR, 2005), ST_OK, "5"},
         {"year 5 at width 1", kYearNumber, 1, answer(CALFMT_CAL_YEAR, 5), ST_OK, "5"},
         {"quarter at width 1", kQuarterNumber, 1, ordinary, ST_OK, "1"},
-        {"ordinal date at width 3", kOrdinal, 3, ordinary, ST_OK, "***"},
-        {"ordinal date at width 9", kOrdinal, 9, ordinary, ST_OK, "  2024067"},
+        {"ordinal date at width 3", kOrdinalDate, 3, ordinary, ST_OK, "***"},
+        {"ordinal date at width 9", kOrdinalDate, 9, ordinary, ST_OK, "  2024067"},
         {"day of month at width 1", kDayOfMonth, 1, ordinary, ST_OK, "7"},
-        {"year and quarter at width 8", kYearQuarter, 8, ordinary, ST_OK, "  2024Q1"},
-        {"year and quarter at width 3", kYearQuarter, 3, ordinary, ST_OK, "*Q1"},
-        {"year and quarter at width 2", kYearQuarter, 2, ordinary, ST_OK, "Q1"},
-        {"year and quarter at width 1", kYearQuarter, 1, ordinary, ST_OK, "1"},
+        {"year and quarter at width 8", kYearQuarterQ, 8, ordinary, ST_OK, "  2024Q1"},
+        {"year and quarter at width 3", kYearQuarterQ, 3, ordinary, ST_OK, "*Q1"},
+        {"year and quarter at width 2", kYearQuarterQ, 2, ordinary, ST_OK, "Q1"},
+        {"year and quarter at width 1", kYearQuarterQ, 1, ordinary, ST_OK, "1"},
         {"numeral wider than the field", kQuarterRoman, 1, answer(CALFMT_CAL_QUARTER, 2), ST_OK, "*"},
         {"numeral as wide as the field", kQuarterRoman, 2, answer(CALFMT_CAL_QUARTER, 2), ST_OK, "II"},
         {"weekday name at width 200", kWeekdayName, 200, ordinary, ST_OK, right_justified("Thursday", 200)},
@@ -304,7 +274,7 @@ TEST_F(CalendarPartsTest, OddHostAnswersAndWidths) {
         EXPECT_EQ(r.output_length, c.width) << c.what;
     }
     // Widths of zero or less write nothing, whatever the slot.
-    for (int s : {kDayOfMonth, kOrdinal, kDayOfYear, kMonthNumber, kWeekdayNumber, kYearNumber, kYearQuarter,
+    for (int s : {kDayOfMonth, kOrdinalDate, kDayOfYear, kMonthNumber, kWeekdayNumber, kYearNumber, kYearQuarterQ,
                   kWeekdayName, kMonthName, kQuarterNumber, kQuarterRoman, kEraDate}) {
         for (int width : {0, -1, -40}) EXPECT_EQ(call(s, k7Mar2024, width).field, "") << "slot " << s;
     }

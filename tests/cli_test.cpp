@@ -255,41 +255,22 @@ TEST(Cli, AMillionLinesMatchAnIndependentComputationOnOneThreadAndOnFour) {
 }
 
 TEST(Cli, TimestampFormatsTakeSecondsOrDateTimes) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string input;
-        const char *out;
-    };
-    const Case cases[] = {
-        {{"-f", "dtdate", "2024-03-07T12:30:00", "2025433800", "2024-03-07"}, "", "07MAR24\n07MAR24\n07MAR24\n"},
-        {{"-f", "DTDATE", "-w", "9", "--input", "days", "23442.5"}, "", "07MAR2024\n"},
-        {{"-f", "DTWKDATX", "2024-03-07 23:59:59"}, "", "       Thursday, 7 March 2024\n"},
-        {{"-f", "DTDATE", "-t", ";", "--field", "2"}, "a;2025388799;b\na;.;b\n", "a;06MAR24;b\na;      .;b\n"},
-    };
-    for (const Case &c : cases) {
-        const Outcome r = calfmt(c.args, c.input);
-        EXPECT_EQ(r.out, c.out) << describe(c.args) << "\n" << r.err;
-        EXPECT_EQ(r.status, 0) << describe(c.args);
-    }
+    run_cases({
+        {{"-f", "dtdate", "2024-03-07T12:30:00", "2025433800", "2024-03-07"}, "", "07MAR24\n07MAR24\n07MAR24\n", "", 0},
+        {{"-f", "DTDATE", "-w", "9", "--input", "days", "23442.5"}, "", "07MAR2024\n", "", 0},
+        {{"-f", "DTWKDATX", "2024-03-07 23:59:59"}, "", "       Thursday, 7 March 2024\n", "", 0},
+        {{"-f", "DTDATE", "-t", ";", "--field", "2"}, "a;2025388799;b\na;.;b\n", "a;06MAR24;b\na;      .;b\n", "", 0},
+    });
 }
 
 TEST(Cli, NamesComeOutAsUtf8InEveryScript) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string input;
-        const char *out;
-    };
-    const Case cases[] = {
-        {{"--locale", "de_DE", "-f", "1", "2024-03-07"}, "", "07-M\xC3\x84R-2024\n"},
-        {{"--locale", "de_DE.UTF-8", "-f", "29", "2024-03-07"}, "", "M\xC3\x84R2024\n"},
-        {{"--locale", "de", "-f", "1"}, "2024-03-07\n2024-05-01\n", "07-M\xC3\x84R-2024\n01-MAI-2024\n"},
-        {{"--locale", "fr_FR", "-f", "1", "2024-02-07"}, "", "07-F\xC3\x89V-2024\n"},
-    };
-    for (const Case &c : cases) {
-        const Outcome r = calfmt(c.args, c.input);
-        EXPECT_EQ(r.out, c.out) << describe(c.args) << "\n" << r.err;
-        EXPECT_EQ(r.status, 0) << describe(c.args);
-    }
+    run_cases({
+        {{"--locale", "de_DE", "-f", "1", "2024-03-07"}, "", "07-M\xC3\x84R-2024\n", "", 0},
+        {{"--locale", "de_DE.UTF-8", "-f", "29", "2024-03-07"}, "", "M\xC3\x84R2024\n",
+         "calfmt: locale \"de_DE.UTF-8\" is read as ICU's de_DE\n", 0},
+        {{"--locale", "de", "-f", "1"}, "2024-03-07\n2024-05-01\n", "07-M\xC3\x84R-2024\n01-MAI-2024\n", "", 0},
+        {{"--locale", "fr_FR", "-f", "1", "2024-02-07"}, "", "07-F\xC3\x89V-2024\n", "", 0},
+    });
     // Beyond Latin-1 too, and widths count characters.
     const Outcome russian = calfmt({"--locale", "ru_RU", "-f", "1", "2024-03-07"});
     EXPECT_EQ(russian.out, "07-\xD0\x9C\xD0\x90\xD0\xA0-2024\n") << russian.err;  // 07-МАР-2024

@@ -8,12 +8,10 @@
 namespace calfmt::test {
 namespace {
 
-constexpr int kEraDate = 30;
-
 using EraDateTest = BasicModuleTest;
 
 TEST_F(EraDateTest, EveryWidth) {
-    // The texts of widths 2 to 10, index 0 = width 2.
+    // The texts of widths 2 to 10.
     struct Case { const char *what; double day; std::vector<std::string> by_width; };
     const Case cases[] = {
         {"8 January 1989, first day of Heisei",
@@ -24,13 +22,8 @@ TEST_F(EraDateTest, EveryWidth) {
         {"7 March 2024", k7Mar2024, {"06", "R06", "R.06", "R0603", "R06/03", "R060307", "R.060307", "R06/03/07", "R.06/03/07"}},
     };
     for (const Case &c : cases) {
-        for (std::size_t i = 0; i < c.by_width.size(); ++i) {
-            const int width = static_cast<int>(i) + 2;
-            const Rendered r = call(kEraDate, c.day, width, 0, true);
-            EXPECT_EQ(r.field, c.by_width[i]) << c.what << " width " << width;
-            EXPECT_EQ(r.status, ST_OK) << c.what << " width " << width;
-            EXPECT_EQ(r.output_length, width) << c.what << " width " << width;
-        }
+        SCOPED_TRACE(c.what);
+        expect_every_width(kEraDate, c.day, c.by_width);
     }
 }
 

@@ -47,13 +47,21 @@ private:
 };
 
 // A test run once for each format of the catalog, by its index: calbasic's
-// slots, then DTWKDATX and DTDATE, with the three modules bound to its kernel.
+// slots, then DTWKDATX and DTDATE, with the three modules bound to its kernel
+// and the format's routine at hand.
 class EveryFormatTest : public ::testing::TestWithParam<std::size_t> {
 protected:
     const host::FormatInfo &format() const { return host::kFormats[GetParam()]; }
 
+    void SetUp() override {
+        std::string why_not;
+        routine = formats.routine(format(), why_not);
+        ASSERT_NE(routine, nullptr) << why_not;
+    }
+
     HostKernel kernel;
     EveryFormat formats{kernel};
+    calfmt_routine routine = nullptr;
 };
 
 // Every index of the catalog, and test names such as "slot03_day_month_year_slash".

@@ -179,7 +179,7 @@ struct Outcome {
 
 Outcome check_locale(const char *locale, const std::vector<Day> &days, const Baseline &base) {
     Outcome o;
-    const calfmt_options options{sizeof(calfmt_options), module_dir(), locale, nullptr};
+    const calfmt_options options{sizeof(calfmt_options), module_dir(), locale, nullptr, nullptr};
     calfmt_formatter *raw = nullptr;
     if (calfmt_open(&options, &raw) != CALFMT_OK) {
         o.refusal = calfmt_last_error_message();

@@ -354,12 +354,9 @@ bool print_digests() {
 using GoldenDigestTest = EveryFormatTest;
 
 TEST_P(GoldenDigestTest, EveryWidthValueAndHostAnswer) {
-    const FormatInfo &f = host::kFormats[GetParam()];
-    std::string why_not;
-    const calfmt_routine fn = formats.routine(f, why_not);
-    ASSERT_NE(fn, nullptr) << why_not;
+    const FormatInfo &f = format();
     long writes_outside = 0;
-    const Digests got = digests_of(f, kernel, fn, writes_outside);
+    const Digests got = digests_of(f, kernel, routine, writes_outside);
     EXPECT_EQ(writes_outside, 0) << f.name << " wrote outside its field";
     if (grid_stride() > 1) return;  // the plain run checks the digests
     if (print_digests()) {

@@ -386,14 +386,15 @@ TEST(HostKernel, ServicesAreRecordedAndCanBeReplaced) {
     ASSERT_EQ(kernel.reported_errors().size(), 1u);
     EXPECT_EQ(kernel.reported_errors()[0], (std::pair<int32_t, intptr_t>{CALFMT_ERROR_ALLOCATION, 0}));
 
-    // A kernel made later takes the calls until it is gone.
+    // A kernel's services record into it alone, whatever other kernels live.
     {
         HostKernel inner;
         weekday(0);
-        EXPECT_EQ(inner.calls(CALFMT_GROUP_CALENDAR, CALFMT_CAL_WEEKDAY), 1);
+        EXPECT_EQ(inner.calls(CALFMT_GROUP_CALENDAR, CALFMT_CAL_WEEKDAY), 0);
+        EXPECT_EQ(kernel.calls(CALFMT_GROUP_CALENDAR, CALFMT_CAL_WEEKDAY), 4);
     }
     weekday(0);
-    EXPECT_EQ(kernel.calls(CALFMT_GROUP_CALENDAR, CALFMT_CAL_WEEKDAY), 4);
+    EXPECT_EQ(kernel.calls(CALFMT_GROUP_CALENDAR, CALFMT_CAL_WEEKDAY), 5);
 }
 
 TEST(HostKernel, MissingWriterRightJustifiesADot) {

@@ -102,10 +102,7 @@ std::string describe(const RenderCall &c) {
 using InvariantsTest = EveryFormatTest;
 
 TEST_P(InvariantsTest, HoldForEveryWidthAndValue) {
-    const FormatInfo &f = host::kFormats[GetParam()];
-    std::string why_not;
-    const calfmt_routine fn = formats.routine(f, why_not);
-    ASSERT_NE(fn, nullptr) << why_not;
+    const FormatInfo &f = format();
     kernel.set_missing_status(kWriterStatus);
     const std::vector<int32_t> widths = widths_for(f);
     const std::vector<double> values = values_for(f.unit);
@@ -124,7 +121,7 @@ TEST_P(InvariantsTest, HoldForEveryWidthAndValue) {
                         // The writer's count before and after, rather than a reset of every
                         // record for each of the thousands of calls.
                         const int writer_before = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
-                        const Rendered r = host::render(fn, call);
+                        const Rendered r = host::render(routine, call);
                         ++calls;
                         const int writer_calls =
                             kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING) - writer_before;

@@ -385,8 +385,8 @@ TEST(LibcalfmtOptions, CopiesOfTheModulesAreMadeOnceForFormattersOneAfterAnother
     EXPECT_EQ(seen.size(), 3u);
 }
 
-// Each formatter's hosts take entries of a fixed pool; past it, open says so,
-// and a closed formatter's entries serve the next.
+// Each formatter's hosts take seats of a fixed number; past them, open says
+// so, and a closed formatter's seats serve the next.
 TEST(LibcalfmtErrors, TooManyFormattersAtOnceIsAnErrorUntilOneCloses) {
     std::vector<Formatter> open_ones;
     const calfmt_options options{sizeof(calfmt_options), module_dir(), nullptr, nullptr, nullptr};
@@ -603,16 +603,20 @@ TEST(LibcalfmtThreads, FormattersWithDifferentNamesRenderAtOnce) {
     for (std::thread &t : threads) t.join();
 }
 
+// A formatter's locale and missing text, and the month name it shows for
+// September (slot 27).
+struct Opening {
+    const char *locale;
+    const char *missing;
+    const char *slot27;
+};
+
 // Formatters opened and closed in turn while another stays open: each later
 // one renders with its own names and missing text, never a closed one's.
 TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
     const Formatter english = open();
-    const struct {
-        const char *locale;
-        const char *missing;
-        const char *slot27;
-    } turns[] = {{"fi_FI", "?", "syyskuu"}, {"de_DE", "-", "September"}, {"es_ES", "~", "septiembre"},
-                 {"fi_FI", "!", "syyskuu"}};
+    const Opening turns[] = {{"fi_FI", "?", "syyskuu"}, {"de_DE", "-", "September"}, {"es_ES", "~", "septiembre"},
+                             {"fi_FI", "!", "syyskuu"}};
     const double day = day_of(2024, 9, 26);
     for (const auto &turn : turns) {
         const Formatter f = open(turn.locale, turn.missing);
@@ -625,16 +629,12 @@ TEST(LibcalfmtThreads, FormattersOpenedInTurnKeepTheirOwnNames) {
     EXPECT_EQ(render(english.get(), id_of(english.get(), "33"), 0, kNaN).text.back(), '.');
 }
 
-// Formatters opened and closed from many threads at once: the pool of
-// names, the module copies and the ICU names are shared between openings,
+// Formatters opened and closed from many threads at once: the host seats,
+// the module copies and the ICU names are shared between openings,
 // yet each formatter renders with its own names and missing text.
 TEST(LibcalfmtThreads, FormattersOpenedFromManyThreadsAtOnceKeepTheirOwnNames) {
-    const struct {
-        const char *locale;
-        const char *missing;
-        const char *slot27;
-    } kinds[] = {{"", "?", "September"}, {"fi_FI", "!", "syyskuu"}, {"de_DE", "-", "September"},
-                 {"es_ES", "~", "septiembre"}};
+    const Opening kinds[] = {{"", "?", "September"}, {"fi_FI", "!", "syyskuu"}, {"de_DE", "-", "September"},
+                             {"es_ES", "~", "septiembre"}};
     const double day = day_of(2024, 9, 26);
     constexpr int kThreads = 8, kRounds = 6;
     std::vector<std::string> faults(kThreads);

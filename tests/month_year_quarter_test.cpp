@@ -11,26 +11,18 @@ namespace {
 
 enum class Family { month_year, year_month, year_quarter, roman, year_abbrev };
 
-struct Routine {
-    int slot;
-    Family family;
-    char separator;  // 0: none
-    int min_width;
-};
+using Routine = SeparatedRoutine<Family>;
 
 const std::vector<Routine> kRoutines = {
-    {21, Family::month_year, 'M', 5},   {22, Family::month_year, ':', 5},   {23, Family::month_year, '-', 5},
-    {24, Family::month_year, 0, 4},     {25, Family::month_year, '.', 5},   {26, Family::month_year, '/', 5},
-    {39, Family::year_month, 'M', 5},   {40, Family::year_month, ':', 5},   {41, Family::year_month, '-', 5},
-    {49, Family::year_month, 0, 4},     {50, Family::year_month, '.', 5},   {51, Family::year_month, '/', 5},
-    {54, Family::year_quarter, ':', 4}, {55, Family::year_quarter, '-', 4}, {56, Family::year_quarter, 0, 3},
-    {57, Family::year_quarter, '.', 4}, {64, Family::year_quarter, '/', 4}, {58, Family::roman, 'Q', 6},
-    {59, Family::roman, ':', 6},        {60, Family::roman, '-', 6},        {61, Family::roman, 0, 5},
-    {62, Family::roman, '.', 6},        {63, Family::roman, '/', 6},        {52, Family::year_abbrev, 0, 5},
+    {21, Family::month_year, 'M'},   {22, Family::month_year, ':'},   {23, Family::month_year, '-'},
+    {24, Family::month_year, 0},     {25, Family::month_year, '.'},   {26, Family::month_year, '/'},
+    {39, Family::year_month, 'M'},   {40, Family::year_month, ':'},   {41, Family::year_month, '-'},
+    {49, Family::year_month, 0},     {50, Family::year_month, '.'},   {51, Family::year_month, '/'},
+    {54, Family::year_quarter, ':'}, {55, Family::year_quarter, '-'}, {56, Family::year_quarter, 0},
+    {57, Family::year_quarter, '.'}, {64, Family::year_quarter, '/'}, {58, Family::roman, 'Q'},
+    {59, Family::roman, ':'},        {60, Family::roman, '-'},        {61, Family::roman, 0},
+    {62, Family::roman, '.'},        {63, Family::roman, '/'},        {52, Family::year_abbrev, 0},
 };
-
-constexpr int kMaxWidth = 32;
-constexpr int kYearAbbrev = 52;
 
 constexpr double k15Mar2005 = day_of(2005, 3, 15);
 constexpr double k31Dec2005 = day_of(2005, 12, 31);
@@ -38,16 +30,8 @@ constexpr double k20May2005 = day_of(2005, 5, 20);
 constexpr double k9Aug2005 = day_of(2005, 8, 9);
 constexpr double k1Mar1905 = day_of(1905, 3, 1);
 
-// Golden texts from the routine's minimum width on; "s" stands for its
-// separator. From the last text on the width only adds blanks in front.
-struct Golden {
-    Family family;
-    bool separated;
-    double day;
-    std::vector<std::string> from_min_width;
-};
-
-const std::vector<Golden> kGolden = {
+// From the last text on the width only adds blanks in front.
+const std::vector<FamilyGolden<Family>> kGolden = {
     {Family::month_year, true, k15Mar2005, {"03s05", " 03s05", "03s2005"}},
     {Family::month_year, true, k31Dec2005, {"12s05", " 12s05", "12s2005"}},
     {Family::month_year, true, k1Mar1905, {"03s05", " 03s05", "03s1905"}},
@@ -79,37 +63,14 @@ const std::vector<Golden> kGolden = {
     {Family::year_abbrev, false, k31Dec19999, {"99DEC", " 99DEC", "****DEC", "19999DEC"}},
 };
 
-std::string golden_at(const Golden &g, const Routine &routine, int width) {
-    const std::size_t i = static_cast<std::size_t>(width - routine.min_width);
-    std::string text = i < g.from_min_width.size()
-                           ? g.from_min_width[i]
-                           : std::string(i - (g.from_min_width.size() - 1), ' ') + g.from_min_width.back();
-    for (char &c : text) {
-        if (c == 's') c = routine.separator;
-    }
-    return text;
-}
-
 using MonthYearQuarterTest = BasicModuleTest;
 
 TEST_F(MonthYearQuarterTest, EveryWidthOfEveryRoutineMatchesTheGoldenText) {
-    for (const Golden &g : kGolden) {
-        for (const Routine &routine : kRoutines) {
-            if (routine.family != g.family || (routine.separator != 0) != g.separated) continue;
-            for (int width = routine.min_width; width <= kMaxWidth; ++width) {
-                const Rendered r = call(routine.slot, g.day, width, 31, true);
-                EXPECT_EQ(r.field, golden_at(g, routine, width)) << "slot " << routine.slot << " day " << g.day
-                                                                 << " width " << width;
-                EXPECT_EQ(r.status, ST_OK) << "slot " << routine.slot << " width " << width;
-                EXPECT_EQ(r.output_length, width) << "slot " << routine.slot << " width " << width;
-            }
-        }
-    }
+    expect_family_goldens(kRoutines, kGolden, 31);
 }
 
 TEST_F(MonthYearQuarterTest, WorkedExamples) {
-    struct Case { int slot; double day; int width; const char *want; };
-    const Case cases[] = {
+    const Shown cases[] = {
         {23, k15Mar2005, 5, "03-05"},     {23, k15Mar2005, 6, " 03-05"},    {23, k15Mar2005, 7, "03-2005"},
         {23, k15Mar2005, 8, " 03-2005"},  {21, k15Mar2005, 7, "03M2005"},   {24, k15Mar2005, 4, "0305"},
         {24, k15Mar2005, 5, " 0305"},     {24, k15Mar2005, 6, "032005"},    {41, k15Mar2005, 5, "05-03"},
@@ -122,29 +83,18 @@ TEST_F(MonthYearQuarterTest, WorkedExamples) {
         {60, k9Aug2005, 8, "2005-III"},   {60, k31Dec2005, 8, " 2005-IV"},  {58, k31Dec2005, 7, "2005QIV"},
         {41, k15Mar2005, 32, "                         2005-03"},
     };
-    for (const Case &c : cases) {
-        EXPECT_EQ(call(c.slot, c.day, c.width).field, c.want) << "slot " << c.slot << " width " << c.width;
-    }
+    expect_shown(cases, false);
 }
 
 TEST_F(MonthYearQuarterTest, ValidationBoundsAndOrder) {
     for (const Routine &routine : kRoutines) {
-        struct Case { int width; int decimals; calfmt_status want; };
-        const Case cases[] = {
-            {routine.min_width - 1, 0, ST_WIDTH_TOO_SMALL}, {33, -1, ST_WIDTH_TOO_LARGE},
-            {routine.min_width - 1, 40, ST_WIDTH_TOO_SMALL}, {32, -1, ST_DECIMALS_TOO_SMALL},
-            {routine.min_width, 32, ST_DECIMALS_TOO_LARGE},  {32, 31, ST_OK},
-            {routine.min_width, 0, ST_OK},
+        const int s = routine.slot, min = host::basic_slot(s).min_width;
+        const Checked cases[] = {
+            {s, min - 1, 0, ST_WIDTH_TOO_SMALL},  {s, 33, -1, ST_WIDTH_TOO_LARGE}, {s, min - 1, 40, ST_WIDTH_TOO_SMALL},
+            {s, 32, -1, ST_DECIMALS_TOO_SMALL}, {s, min, 32, ST_DECIMALS_TOO_LARGE}, {s, 32, 31, ST_OK},
+            {s, min, 0, ST_OK},
         };
-        for (const Case &c : cases) {
-            const Rendered r = call(routine.slot, k15Mar2005, c.width, c.decimals, true);
-            EXPECT_EQ(r.status, c.want) << "slot " << routine.slot << " width " << c.width << " decimals "
-                                        << c.decimals;
-            if (c.want != ST_OK) {
-                EXPECT_EQ(r.output_length, Rendered::kUnwritten) << "slot " << routine.slot;
-                EXPECT_EQ(r.field, std::string(static_cast<std::size_t>(c.width), '~')) << "slot " << routine.slot;
-            }
-        }
+        expect_checked(cases, k15Mar2005);
     }
 }
 
@@ -157,7 +107,7 @@ TEST_F(MonthYearQuarterTest, MissingInputValuesGoToTheWriterWhoseStatusIsDropped
         EXPECT_EQ(r.field, "       .") << "slot " << routine.slot;
         ASSERT_EQ(kernel.missing_calls().size(), 1u) << "slot " << routine.slot;
         // The families clear the decimals for the writer; slot 52 hands the request on as it came.
-        EXPECT_EQ(kernel.missing_calls()[0].decimals, routine.slot == kYearAbbrev ? 7 : 0) << "slot " << routine.slot;
+        EXPECT_EQ(kernel.missing_calls()[0].decimals, routine.slot == kYearMonthAbbrev ? 7 : 0) << "slot " << routine.slot;
         EXPECT_EQ(kernel.calls(CALFMT_GROUP_CALENDAR, CALFMT_CAL_YEAR), 0) << "slot " << routine.slot;
     }
 }
@@ -171,11 +121,11 @@ TEST_F(MonthYearQuarterTest, RangeEdgesOfTheFamiliesAndOfSlot52) {
         {23, kLastDay + 1, ST_VALUE_OUT_OF_RANGE, "*******", 7},
         {63, kLastDay + 1, ST_VALUE_OUT_OF_RANGE, "*******", 7},
         // Slot 52 holds both ends and no more; outside it the output length stays unwritten.
-        {kYearAbbrev, kFirstDay, ST_OK, "1582JAN", 7},
-        {kYearAbbrev, kLastDay, ST_OK, "****DEC", 7},
-        {kYearAbbrev, kLastDay + 0.5, ST_INVALID_DATE, "*******", Rendered::kUnwritten},
-        {kYearAbbrev, kFirstDay - 0.5, ST_INVALID_DATE, "*******", Rendered::kUnwritten},
-        {kYearAbbrev, -1e300, ST_INVALID_DATE, "*******", Rendered::kUnwritten},
+        {kYearMonthAbbrev, kFirstDay, ST_OK, "1582JAN", 7},
+        {kYearMonthAbbrev, kLastDay, ST_OK, "****DEC", 7},
+        {kYearMonthAbbrev, kLastDay + 0.5, ST_INVALID_DATE, "*******", Rendered::kUnwritten},
+        {kYearMonthAbbrev, kFirstDay - 0.5, ST_INVALID_DATE, "*******", Rendered::kUnwritten},
+        {kYearMonthAbbrev, -1e300, ST_INVALID_DATE, "*******", Rendered::kUnwritten},
     };
     for (const Case &c : cases) {
         const Rendered r = call(c.slot, c.day, 7);
@@ -236,7 +186,7 @@ TEST_F(MonthYearQuarterTest, Slot52RefusesADateTheHostCannotSplit) {
     for (const Case &c : cases) {
         kernel.override_split([c](double *y, double *m, double *d, double) { *y = c.year; *m = c.month; *d = c.day; });
         kernel.reset_records();
-        const Rendered r = call(kYearAbbrev, k15Mar2005, 7, 4);
+        const Rendered r = call(kYearMonthAbbrev, k15Mar2005, 7, 4);
         EXPECT_EQ(r.status, ST_INVALID_DATE) << c.name;
         EXPECT_EQ(r.field, "      .") << c.name;
         ASSERT_EQ(kernel.missing_calls().size(), 1u) << c.name;
@@ -244,7 +194,7 @@ TEST_F(MonthYearQuarterTest, Slot52RefusesADateTheHostCannotSplit) {
         EXPECT_EQ(kernel.missing_calls()[0].decimals, 4) << c.name;
     }
     kernel.override_calendar(CALFMT_CAL_ORDINAL, [](double) { return kNaN; });
-    EXPECT_EQ(call(kYearAbbrev, k15Mar2005, 7).status, ST_INVALID_DATE);
+    EXPECT_EQ(call(kYearMonthAbbrev, k15Mar2005, 7).status, ST_INVALID_DATE);
 }
 
 TEST_F(MonthYearQuarterTest, Slot52ShowsYearsBelow100AsThe1900s) {
@@ -255,7 +205,7 @@ TEST_F(MonthYearQuarterTest, Slot52ShowsYearsBelow100AsThe1900s) {
     };
     for (const Case &c : cases) {
         kernel.override_split([c](double *y, double *m, double *d, double) { *y = c.year; *m = 3; *d = 1; });
-        EXPECT_EQ(call(kYearAbbrev, k15Mar2005, c.width).field, c.want) << "year " << c.year << " width " << c.width;
+        EXPECT_EQ(call(kYearMonthAbbrev, k15Mar2005, c.width).field, c.want) << "year " << c.year << " width " << c.width;
     }
 }
 
@@ -263,7 +213,7 @@ TEST_F(MonthYearQuarterTest, Slot52TakesTheAbbreviationAsStored) {
     host::LocaleTexts texts = host::english_texts();
     texts.month_abbrevs[2] = "mRzx";
     kernel.set_locale(texts);
-    EXPECT_EQ(call(kYearAbbrev, k15Mar2005, 7).field, "2005mRz");
+    EXPECT_EQ(call(kYearMonthAbbrev, k15Mar2005, 7).field, "2005mRz");
 }
 
 // Odd host answers and widths the host did not validate: nothing is read
@@ -299,26 +249,26 @@ TEST_F(MonthYearQuarterTest, BadInput) {
         {"roman quarter 5", 60, 6, answer(CALFMT_CAL_QUARTER, 5), " 2005-"},
         {"roman quarter -1", 61, 6, answer(CALFMT_CAL_QUARTER, -1), "  2005"},
         {"missing year second", 60, 6, answer(CALFMT_CAL_YEAR, kNaN), "****-I"},
-        {"abbrev month 13", kYearAbbrev, 7, split_month(13), "2005***"},
-        {"abbrev month 0.5", kYearAbbrev, 7, split_month(0.5), "2005***"},
-        {"abbrev short", kYearAbbrev, 7, [](HostKernel &k) { k.set_locale_item(CALFMT_ITEM_MONTH_ABBREV + 3, "Mz"); }, "2005Mz "},
-        {"abbrev empty", kYearAbbrev, 7, [](HostKernel &k) { k.set_locale_item(CALFMT_ITEM_MONTH_ABBREV + 3, ""); }, "2005   "},
-        {"abbrev removed", kYearAbbrev, 7, [](HostKernel &k) { k.remove_locale_item(CALFMT_ITEM_MONTH_ABBREV + 3); }, "2005***"},
-        {"no locale table", kYearAbbrev, 7, [](HostKernel &k) { k.set_locale_table_present(false); }, "2005***"},
-        {"locale guard set", kYearAbbrev, 5, [](HostKernel &k) { k.set_locale_guard(1); }, "05***"},
+        {"abbrev month 13", kYearMonthAbbrev, 7, split_month(13), "2005***"},
+        {"abbrev month 0.5", kYearMonthAbbrev, 7, split_month(0.5), "2005***"},
+        {"abbrev short", kYearMonthAbbrev, 7, [](HostKernel &k) { k.set_locale_item(CALFMT_ITEM_MONTH_ABBREV + 3, "Mz"); }, "2005Mz "},
+        {"abbrev empty", kYearMonthAbbrev, 7, [](HostKernel &k) { k.set_locale_item(CALFMT_ITEM_MONTH_ABBREV + 3, ""); }, "2005   "},
+        {"abbrev removed", kYearMonthAbbrev, 7, [](HostKernel &k) { k.remove_locale_item(CALFMT_ITEM_MONTH_ABBREV + 3); }, "2005***"},
+        {"no locale table", kYearMonthAbbrev, 7, [](HostKernel &k) { k.set_locale_table_present(false); }, "2005***"},
+        {"locale guard set", kYearMonthAbbrev, 5, [](HostKernel &k) { k.set_locale_guard(1); }, "05***"},
         {"width 3 month-year", 21, 3, none, "M05"},
         {"width 2 year-month", 49, 2, none, "03"},
         {"width 5 roman I", 60, 5, none, " 05-I"},
         {"width 3 roman I", 60, 3, none, "5-I"},
         {"width 1 roman", 63, 1, none, "I"},
-        {"width 3 slot 52", kYearAbbrev, 3, none, "MAR"},
+        {"width 3 slot 52", kYearMonthAbbrev, 3, none, "MAR"},
         {"width 1 quarter", 56, 1, none, "1"},
         {"width 0", 23, 0, none, ""},
         {"width -4", 60, -4, none, ""},
-        {"width 0 slot 52", kYearAbbrev, 0, none, ""},
+        {"width 0 slot 52", kYearMonthAbbrev, 0, none, ""},
         {"width 35 month-year", 23, 35, none, "                            03-2005"},
         {"width 36 roman", 62, 36, none, "                              2005.I"},
-        {"width 34 slot 52", kYearAbbrev, 34, none, "                           2005MAR"},
+        {"width 34 slot 52", kYearMonthAbbrev, 34, none, "                           2005MAR"},
     };
     for (const Case &c : cases) {
         kernel.restore_services();
@@ -335,7 +285,7 @@ TEST_F(MonthYearQuarterTest, BadInput) {
 
 TEST_F(MonthYearQuarterTest, AHugeUnvalidatedWidthFillsExactlyTheField) {
     struct Case { int slot; const char *text; };
-    const Case cases[] = {{24, "032005"}, {51, "2005/03"}, {56, "20051"}, {61, "2005I"}, {kYearAbbrev, "2005MAR"}};
+    const Case cases[] = {{24, "032005"}, {51, "2005/03"}, {56, "20051"}, {61, "2005I"}, {kYearMonthAbbrev, "2005MAR"}};
     constexpr int kWidth = 100000;
     for (const Case &c : cases) {
         const std::string text = c.text;

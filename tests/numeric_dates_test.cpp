@@ -10,11 +10,7 @@ namespace {
 
 enum class Order { dmy, mdy, ymd };
 
-struct Routine {
-    int slot;
-    Order order;
-    char separator;  // 0: none
-};
+using Routine = SeparatedRoutine<Order>;
 
 // The eighteen routines by slot; slots 9, 20 and 45 repeat 3, 14 and 42.
 const std::vector<Routine> kRoutines = {
@@ -25,58 +21,32 @@ const std::vector<Routine> kRoutines = {
     {47, Order::ymd, '.'}, {48, Order::ymd, '/'},
 };
 
-// Golden texts for every width, index 0 = width 2; "s" stands for the routine's separator.
-struct Golden {
-    double day;
-    Order order;
-    bool separated;
-    std::vector<std::string> by_width;
-};
-
-const std::vector<Golden> kGolden = {
+// Golden texts for every width from 2 on.
+const std::vector<FamilyGolden<Order>> kGolden = {
     // 7 March 2024: day and month below 10.
-    {k7Mar2024, Order::dmy, true, {"07", " 07", "0703", "07s03", "070324", " 070324", "07s03s24", " 07s03s24", "07s03s2024"}},
-    {k7Mar2024, Order::mdy, true, {"03", " 03", "0307", "03s07", "030724", " 030724", "03s07s24", " 03s07s24", "03s07s2024"}},
-    {k7Mar2024, Order::ymd, true, {"24", " 24", "2403", "24s03", "240307", " 240307", "24s03s07", " 24s03s07", "2024s03s07"}},
-    {k7Mar2024, Order::dmy, false, {"07", " 07", "0703", " 0703", "070324", " 070324", "07032024"}},
-    {k7Mar2024, Order::mdy, false, {"03", " 03", "0307", " 0307", "030724", " 030724", "03072024"}},
-    {k7Mar2024, Order::ymd, false, {"24", " 24", "2403", " 2403", "240307", " 240307", "20240307"}},
+    {Order::dmy, true, k7Mar2024, {"07", " 07", "0703", "07s03", "070324", " 070324", "07s03s24", " 07s03s24", "07s03s2024"}},
+    {Order::mdy, true, k7Mar2024, {"03", " 03", "0307", "03s07", "030724", " 030724", "03s07s24", " 03s07s24", "03s07s2024"}},
+    {Order::ymd, true, k7Mar2024, {"24", " 24", "2403", "24s03", "240307", " 240307", "24s03s07", " 24s03s07", "2024s03s07"}},
+    {Order::dmy, false, k7Mar2024, {"07", " 07", "0703", " 0703", "070324", " 070324", "07032024"}},
+    {Order::mdy, false, k7Mar2024, {"03", " 03", "0307", " 0307", "030724", " 030724", "03072024"}},
+    {Order::ymd, false, k7Mar2024, {"24", " 24", "2403", " 2403", "240307", " 240307", "20240307"}},
     // 25 December 2005: two-digit parts, a year ending in 05.
-    {day_of(2005, 12, 25), Order::dmy, true, {"25", " 25", "2512", "25s12", "251205", " 251205", "25s12s05", " 25s12s05", "25s12s2005"}},
-    {day_of(2005, 12, 25), Order::ymd, false, {"05", " 05", "0512", " 0512", "051225", " 051225", "20051225"}},
+    {Order::dmy, true, day_of(2005, 12, 25), {"25", " 25", "2512", "25s12", "251205", " 251205", "25s12s05", " 25s12s05", "25s12s2005"}},
+    {Order::ymd, false, day_of(2005, 12, 25), {"05", " 05", "0512", " 0512", "051225", " 051225", "20051225"}},
     // 1 January 2000: a year ending in 00.
-    {day_of(2000, 1, 1), Order::mdy, true, {"01", " 01", "0101", "01s01", "010100", " 010100", "01s01s00", " 01s01s00", "01s01s2000"}},
-    {day_of(2000, 1, 1), Order::ymd, true, {"00", " 00", "0001", "00s01", "000101", " 000101", "00s01s01", " 00s01s01", "2000s01s01"}},
+    {Order::mdy, true, day_of(2000, 1, 1), {"01", " 01", "0101", "01s01", "010100", " 010100", "01s01s00", " 01s01s00", "01s01s2000"}},
+    {Order::ymd, true, day_of(2000, 1, 1), {"00", " 00", "0001", "00s01", "000101", " 000101", "00s01s01", " 00s01s01", "2000s01s01"}},
     // 31 December 19999: a five-digit year shows asterisks where four digits go.
-    {k31Dec19999, Order::dmy, true, {"31", " 31", "3112", "31s12", "311299", " 311299", "31s12s99", " 31s12s99", "31s12s****"}},
-    {k31Dec19999, Order::ymd, true, {"99", " 99", "9912", "99s12", "991231", " 991231", "99s12s31", " 99s12s31", "****s12s31"}},
-    {k31Dec19999, Order::dmy, false, {"31", " 31", "3112", " 3112", "311299", " 311299", "3112****"}},
-    {k31Dec19999, Order::ymd, false, {"99", " 99", "9912", " 9912", "991231", " 991231", "****1231"}},
+    {Order::dmy, true, k31Dec19999, {"31", " 31", "3112", "31s12", "311299", " 311299", "31s12s99", " 31s12s99", "31s12s****"}},
+    {Order::ymd, true, k31Dec19999, {"99", " 99", "9912", "99s12", "991231", " 991231", "99s12s31", " 99s12s31", "****s12s31"}},
+    {Order::dmy, false, k31Dec19999, {"31", " 31", "3112", " 3112", "311299", " 311299", "3112****"}},
+    {Order::ymd, false, k31Dec19999, {"99", " 99", "9912", " 9912", "991231", " 991231", "****1231"}},
 };
-
-std::string with_separator(std::string text, char separator) {
-    for (char &c : text) {
-        if (c == 's') c = separator;
-    }
-    return text;
-}
 
 using NumericDatesTest = BasicModuleTest;
 
 TEST_F(NumericDatesTest, EveryWidthOfEveryRoutineMatchesTheGoldenText) {
-    for (const Golden &g : kGolden) {
-        for (const Routine &routine : kRoutines) {
-            if (routine.order != g.order || (routine.separator != 0) != g.separated) continue;
-            for (std::size_t i = 0; i < g.by_width.size(); ++i) {
-                const int width = static_cast<int>(i) + 2;
-                const Rendered r = call(routine.slot, g.day, width, 0, true);
-                const std::string want = with_separator(g.by_width[i], routine.separator);
-                EXPECT_EQ(r.field, want) << "slot " << routine.slot << " day " << g.day << " width " << width;
-                EXPECT_EQ(r.status, ST_OK) << "slot " << routine.slot << " width " << width;
-                EXPECT_EQ(r.output_length, width) << "slot " << routine.slot << " width " << width;
-            }
-        }
-    }
+    expect_family_goldens(kRoutines, kGolden);
 }
 
 TEST_F(NumericDatesTest, WorkedExamples) {
@@ -100,22 +70,14 @@ TEST_F(NumericDatesTest, RepeatedSlotsHoldTheSameRoutine) {
 }
 
 TEST_F(NumericDatesTest, ValidationBoundsAndOrder) {
-    struct Case { int slot; int width; int decimals; calfmt_status want; };
-    const Case cases[] = {
+    const Checked cases[] = {
         {3, 10, 9, ST_OK},                   {7, 8, 9, ST_DECIMALS_TOO_LARGE},
         {7, 8, 7, ST_OK},                    {7, 9, 0, ST_WIDTH_TOO_LARGE},
         {3, 11, 0, ST_WIDTH_TOO_LARGE},      {3, 1, 0, ST_WIDTH_TOO_SMALL},
         {42, 2, -1, ST_DECIMALS_TOO_SMALL},  {42, 10, 10, ST_DECIMALS_TOO_LARGE},
         {46, 9, -1, ST_WIDTH_TOO_LARGE},     {18, 1, 99, ST_WIDTH_TOO_SMALL},
     };
-    for (const Case &c : cases) {
-        const Rendered r = call(c.slot, k7Mar2024, c.width, c.decimals, true);
-        EXPECT_EQ(r.status, c.want) << "slot " << c.slot << " width " << c.width << " decimals " << c.decimals;
-        if (c.want != ST_OK) {
-            EXPECT_EQ(r.output_length, Rendered::kUnwritten) << "slot " << c.slot;
-            EXPECT_EQ(r.field, std::string(static_cast<std::size_t>(c.width > 0 ? c.width : 0), '~'));
-        }
-    }
+    expect_checked(cases, k7Mar2024);
 }
 
 TEST_F(NumericDatesTest, UnvalidatedWidthsOutsideTheBoundsStayInsideTheField) {

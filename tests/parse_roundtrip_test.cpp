@@ -99,7 +99,7 @@ protected:
     // Renders `day` at `width`; false where the format cannot show it.
     bool render(int32_t day, int32_t width, std::string &text) const {
         text.assign(static_cast<std::size_t>(width), ' ');
-        return render_through_routine(reinterpret_cast<const void *>(routine_), day * unit_, width, text.data());
+        return render_through_routine(reinterpret_cast<const void *>(routine), day * unit_, width, text.data());
     }
 
     // Renders `day` at `width` and reads the text back with `parser` and `inferred`.
@@ -211,10 +211,9 @@ protected:
     parse::Parser make(int32_t width) const {
         parse::Settings settings;
         settings.width = width;
-        return routine_parser(format(), routine_, settings);
+        return routine_parser(format(), routine, settings);
     }
 
-    calfmt_routine routine_ = nullptr;
     double unit_ = 1;
     std::string text_;
     long texts_ = 0;
@@ -222,9 +221,6 @@ protected:
 };
 
 TEST_P(ParseRoundTripTest, EveryWidthGivesTheDayBack) {
-    std::string why;
-    routine_ = formats.routine(format(), why);
-    ASSERT_NE(routine_, nullptr) << why;
     unit_ = format().unit == host::ValueUnit::seconds ? static_cast<double>(kSecondsPerDay) : 1.0;
     const parse::Parser inferred = make(0);
     const std::vector<int32_t> grid = grid_days();

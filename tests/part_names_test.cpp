@@ -2,27 +2,24 @@
 // the quarter as a number or a Roman numeral (slots 31 and 32).
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "core/format_catalog.h"
 #include "tests/support.h"
 
 namespace calfmt::test {
 namespace {
-
-constexpr int kWeekdayName = 10;
-constexpr int kMonthName = 27;
-constexpr int kQuarterNumber = 31;
-constexpr int kQuarterRoman = 32;
 
 constexpr double k9Mar2005 = day_of(2005, 3, 9);    // Wednesday
 constexpr double k31Dec2005 = day_of(2005, 12, 31);  // Saturday
 
 using PartNamesTest = BasicModuleTest;
 
-// A name right-justified, or cut to its first `width` characters.
-std::string name_in(std::string_view name, int width) {
-    const auto w = static_cast<std::size_t>(width);
-    return name.size() >= w ? std::string(name.substr(0, w)) : right_justified(name, width);
+// A name cut to its first characters at each width from 1 on, up to the
+// whole name.
+std::vector<std::string> cut_forms(std::string_view name) {
+    std::vector<std::string> forms;
+    for (std::size_t n = 1; n <= name.size(); ++n) forms.emplace_back(name.substr(0, n));
+    return forms;
 }
 
 TEST_F(PartNamesTest, EveryWidthOfTheNames) {
@@ -33,19 +30,11 @@ TEST_F(PartNamesTest, EveryWidthOfTheNames) {
         {kMonthName, k9Mar2005, "March"},
         {kMonthName, k31Dec2005, "December"},
     };
-    for (const Case &c : cases) {
-        for (int width = 1; width <= 32; ++width) {
-            const Rendered r = call(c.slot, c.day, width, 0, true);
-            EXPECT_EQ(r.field, name_in(c.name, width)) << "slot " << c.slot << " width " << width;
-            EXPECT_EQ(r.status, ST_OK) << "slot " << c.slot << " width " << width;
-            EXPECT_EQ(r.output_length, width) << "slot " << c.slot << " width " << width;
-        }
-    }
+    for (const Case &c : cases) expect_every_width(c.slot, c.day, cut_forms(c.name));
 }
 
 TEST_F(PartNamesTest, WorkedExamples) {
-    struct Case { int slot; double day; int width; const char *want; };
-    const Case cases[] = {
+    const Shown cases[] = {
         {kMonthName, k31Dec2005, 10, "  December"},
         {kMonthName, k31Dec2005, 8, "December"},
         {kMonthName, k31Dec2005, 3, "Dec"},
@@ -62,32 +51,20 @@ TEST_F(PartNamesTest, WorkedExamples) {
         {kQuarterRoman, day_of(2005, 8, 1), 3, "III"},
         {kQuarterRoman, day_of(2005, 11, 1), 3, " IV"},
     };
-    for (const Case &c : cases) {
-        const Rendered r = call(c.slot, c.day, c.width, 0, true);
-        EXPECT_EQ(r.field, c.want) << "slot " << c.slot << " width " << c.width;
-        EXPECT_EQ(r.status, ST_OK) << "slot " << c.slot << " width " << c.width;
-    }
+    expect_shown(cases, true);
 }
 
 TEST_F(PartNamesTest, EveryWidthOfTheQuarters) {
-    struct Case { double day; const char *number; const char *numeral; };
+    struct Case { double day; const char *number; const char *numeral; };  // at their minimum widths
     const Case cases[] = {
-        {k9Mar2005, "1", "I"},
-        {day_of(2005, 6, 30), "2", "II"},
+        {k9Mar2005, "1", "  I"},
+        {day_of(2005, 6, 30), "2", " II"},
         {day_of(2005, 7, 1), "3", "III"},
-        {k31Dec2005, "4", "IV"},
+        {k31Dec2005, "4", " IV"},
     };
     for (const Case &c : cases) {
-        for (int slot : {kQuarterNumber, kQuarterRoman}) {
-            const char *text = slot == kQuarterNumber ? c.number : c.numeral;
-            const host::FormatInfo &info = host::basic_slot(slot);
-            for (int width = info.min_width; width <= info.max_width; ++width) {
-                const Rendered r = call(slot, c.day, width, 0, true);
-                EXPECT_EQ(r.field, right_justified(text, width)) << "slot " << slot << " width " << width;
-                EXPECT_EQ(r.status, ST_OK) << "slot " << slot << " width " << width;
-                EXPECT_EQ(r.output_length, width) << "slot " << slot << " width " << width;
-            }
-        }
+        expect_every_width(kQuarterNumber, c.day, {c.number});
+        expect_every_width(kQuarterRoman, c.day, {c.numeral});
     }
 }
 
@@ -99,8 +76,7 @@ TEST_F(PartNamesTest, NamesFromASwappedLocaleTable) {
     texts.month_names[2] = "märz";                                       // March, five bytes in UTF-8
     texts.month_names[11] = "d";                                         // December
     kernel.set_locale(texts);
-    struct Case { int slot; double day; int width; std::string want; };
-    const Case cases[] = {
+    const Shown cases[] = {
         {kWeekdayName, k9Mar2005, 1, "m"},
         {kWeekdayName, k9Mar2005, 2, "mi"},
         {kWeekdayName, k9Mar2005, 9, "       mi"},
@@ -111,9 +87,7 @@ TEST_F(PartNamesTest, NamesFromASwappedLocaleTable) {
         {kMonthName, k31Dec2005, 1, "d"},
         {kMonthName, k31Dec2005, 4, "   d"},
     };
-    for (const Case &c : cases) {
-        EXPECT_EQ(call(c.slot, c.day, c.width, 0, true).field, c.want) << "slot " << c.slot << " width " << c.width;
-    }
+    expect_shown(cases, true);
 }
 
 // Decimals are validated, never shown.

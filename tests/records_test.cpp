@@ -264,7 +264,7 @@ TEST(McnMain, ALaterCallReplacesTheHostVector) {
     ASSERT_NE(table, nullptr);
     const calfmt_routine slot3 = table->slot[2];
 
-    HostKernel second;  // now the active kernel
+    HostKernel second;  // the module is bound to it next
     ASSERT_EQ(reinterpret_cast<const void *>(module.mcn_main()(second.vector(), nullptr)),
               &module.image_info());
     first.reset_records();

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "tests/support.h"
 
@@ -28,9 +30,27 @@ inline double from_bits(uint64_t bits) {
     return x;
 }
 
-class StampModuleTest : public ::testing::Test {
+// One call and the text and status it must give, the whole field written.
+struct StampShown {
+    double seconds;
+    int width;
+    std::string want;
+    calfmt_status status = ST_OK;
+};
+
+// One validated request and the status it must give.
+struct StampChecked {
+    int width;
+    int decimals;
+    calfmt_status want;
+};
+
+// A test of one single-format module; a parameterised one names it in
+// its parameter.
+template <class Base = ::testing::Test>
+class StampModuleTestOf : public Base {
 protected:
-    explicit StampModuleTest(const char *name) : module(host::module_path(name)) {}
+    explicit StampModuleTestOf(const std::string &name) : module(host::module_path(name)), name_(name) {}
 
     HostKernel kernel;
     Module module;
@@ -55,6 +75,54 @@ protected:
         EXPECT_TRUE(same_bits(r.value_after, seconds)) << "left " << r.value_after << " in the value: " << what;
         return r;
     }
+
+    // Every width of the module's format for `seconds` (expect_every_width).
+    void expect_every_width(double seconds, const std::vector<std::string> &from_min_width) const {
+        const host::FormatInfo *format = nullptr;
+        for (const host::FormatInfo &f : host::kFormats) {
+            if (f.module == name_) format = &f;
+        }
+        ASSERT_NE(format, nullptr) << name_ << " has no format in the catalogue";
+        test::expect_every_width(*format, from_min_width, [&](int32_t width) { return call(seconds, width, 0, true); });
+    }
+
+    void expect_shown(std::span<const StampShown> cases, bool validate) const {
+        for (const StampShown &c : cases) {
+            const Rendered r = call(c.seconds, c.width, 0, validate);
+            const std::string what = "seconds " + std::to_string(c.seconds) + " width " + std::to_string(c.width);
+            EXPECT_EQ(r.field, c.want) << what;
+            EXPECT_EQ(r.status, c.status) << what;
+            EXPECT_EQ(r.output_length, c.width) << what;
+        }
+    }
+
+    // Each case for a timestamp in range and for a missing one: a refused
+    // request writes nothing, an accepted one is rendered (the missing one
+    // by the host's writer).
+    void expect_checked(std::span<const StampChecked> cases, double sample) {
+        kernel.reset_records();
+        std::size_t accepted = 0;
+        for (const StampChecked &c : cases) {
+            for (double seconds : {sample, kNaN}) {
+                const Rendered r = call(seconds, c.width, c.decimals, true);
+                const std::string what = "width " + std::to_string(c.width) + " decimals " + std::to_string(c.decimals);
+                if (c.want == ST_OK) {
+                    EXPECT_EQ(r.output_length, c.width) << what;
+                    accepted += std::isnan(seconds) ? 1 : 0;
+                    continue;
+                }
+                EXPECT_EQ(r.status, c.want) << what;
+                EXPECT_EQ(r.field, std::string(static_cast<std::size_t>(c.width), '~')) << what;
+                EXPECT_EQ(r.output_length, Rendered::kUnwritten) << what;
+            }
+        }
+        EXPECT_EQ(kernel.missing_calls().size(), accepted) << "only the accepted requests reach the writer";
+    }
+
+private:
+    std::string name_;
 };
+
+using StampModuleTest = StampModuleTestOf<>;
 
 }  // namespace calfmt::test

@@ -9,19 +9,13 @@
 namespace calfmt::test {
 namespace {
 
-constexpr int kWeekdayDate = 33;
-constexpr int kWeekdayDayFirst = 34;
-constexpr int kWordDate = 36;
-constexpr int kWordDayFirst = 37;
-
 constexpr double k5Mar2003 = day_of(2003, 3, 5);    // a Wednesday
 constexpr double k25Sep2003 = day_of(2003, 9, 25);  // a Thursday
 
 using WordDatesTest = BasicModuleTest;
 
 TEST_F(WordDatesTest, EveryBandAtBothEdges) {
-    struct Case { int slot; double day; int width; const char *want; };
-    const Case cases[] = {
+    const Shown cases[] = {
         {kWeekdayDate, k5Mar2003, 3, "Wed"},
         {kWeekdayDate, k5Mar2003, 8, "     Wed"},
         {kWeekdayDate, k5Mar2003, 9, "Wednesday"},
@@ -39,21 +33,21 @@ TEST_F(WordDatesTest, EveryBandAtBothEdges) {
         {kWeekdayDate, k25Sep2003, 17, "Thu, Sep 25, 2003"},
         {kWeekdayDate, k25Sep2003, 29, " Thursday, September 25, 2003"},
 
-        {kWeekdayDayFirst, k5Mar2003, 3, "Wed"},
-        {kWeekdayDayFirst, k5Mar2003, 8, "     Wed"},
-        {kWeekdayDayFirst, k5Mar2003, 9, "Wednesday"},
-        {kWeekdayDayFirst, k5Mar2003, 14, "     Wednesday"},
-        {kWeekdayDayFirst, k5Mar2003, 15, "  Wed, 5 Mar 03"},
-        {kWeekdayDayFirst, k5Mar2003, 16, "   Wed, 5 Mar 03"},
-        {kWeekdayDayFirst, k5Mar2003, 17, "  Wed, 5 Mar 2003"},
-        {kWeekdayDayFirst, k5Mar2003, 22, "       Wed, 5 Mar 2003"},
-        {kWeekdayDayFirst, k5Mar2003, 23, "  Wednesday, 5 Mar 2003"},
-        {kWeekdayDayFirst, k5Mar2003, 28, "       Wednesday, 5 Mar 2003"},
-        {kWeekdayDayFirst, k5Mar2003, 29, "      Wednesday, 5 March 2003"},
-        {kWeekdayDayFirst, k5Mar2003, 37, "              Wednesday, 5 March 2003"},
-        {kWeekdayDayFirst, k25Sep2003, 15, " Thu, 25 Sep 03"},
-        {kWeekdayDayFirst, k25Sep2003, 17, " Thu, 25 Sep 2003"},
-        {kWeekdayDayFirst, k25Sep2003, 29, "  Thursday, 25 September 2003"},
+        {kWeekdayDateDayFirst, k5Mar2003, 3, "Wed"},
+        {kWeekdayDateDayFirst, k5Mar2003, 8, "     Wed"},
+        {kWeekdayDateDayFirst, k5Mar2003, 9, "Wednesday"},
+        {kWeekdayDateDayFirst, k5Mar2003, 14, "     Wednesday"},
+        {kWeekdayDateDayFirst, k5Mar2003, 15, "  Wed, 5 Mar 03"},
+        {kWeekdayDateDayFirst, k5Mar2003, 16, "   Wed, 5 Mar 03"},
+        {kWeekdayDateDayFirst, k5Mar2003, 17, "  Wed, 5 Mar 2003"},
+        {kWeekdayDateDayFirst, k5Mar2003, 22, "       Wed, 5 Mar 2003"},
+        {kWeekdayDateDayFirst, k5Mar2003, 23, "  Wednesday, 5 Mar 2003"},
+        {kWeekdayDateDayFirst, k5Mar2003, 28, "       Wednesday, 5 Mar 2003"},
+        {kWeekdayDateDayFirst, k5Mar2003, 29, "      Wednesday, 5 March 2003"},
+        {kWeekdayDateDayFirst, k5Mar2003, 37, "              Wednesday, 5 March 2003"},
+        {kWeekdayDateDayFirst, k25Sep2003, 15, " Thu, 25 Sep 03"},
+        {kWeekdayDateDayFirst, k25Sep2003, 17, " Thu, 25 Sep 2003"},
+        {kWeekdayDateDayFirst, k25Sep2003, 29, "  Thursday, 25 September 2003"},
 
         {kWordDate, k5Mar2003, 3, "Mar"},
         {kWordDate, k5Mar2003, 6, "   Mar"},
@@ -67,24 +61,19 @@ TEST_F(WordDatesTest, EveryBandAtBothEdges) {
         {kWordDate, k25Sep2003, 12, "Sep 25, 2003"},
         {kWordDate, k25Sep2003, 18, "September 25, 2003"},
 
-        {kWordDayFirst, k5Mar2003, 3, "Mar"},
-        {kWordDayFirst, k5Mar2003, 6, "   Mar"},
-        {kWordDayFirst, k5Mar2003, 8, "     Mar"},
-        {kWordDayFirst, k5Mar2003, 9, "    March"},
-        {kWordDayFirst, k5Mar2003, 11, "      March"},
-        {kWordDayFirst, k5Mar2003, 12, "  5 Mar 2003"},
-        {kWordDayFirst, k5Mar2003, 17, "       5 Mar 2003"},
-        {kWordDayFirst, k5Mar2003, 18, "      5 March 2003"},
-        {kWordDayFirst, k5Mar2003, 32, "                    5 March 2003"},
-        {kWordDayFirst, k25Sep2003, 12, " 25 Sep 2003"},
-        {kWordDayFirst, k25Sep2003, 18, " 25 September 2003"},
+        {kWordDateDayFirst, k5Mar2003, 3, "Mar"},
+        {kWordDateDayFirst, k5Mar2003, 6, "   Mar"},
+        {kWordDateDayFirst, k5Mar2003, 8, "     Mar"},
+        {kWordDateDayFirst, k5Mar2003, 9, "    March"},
+        {kWordDateDayFirst, k5Mar2003, 11, "      March"},
+        {kWordDateDayFirst, k5Mar2003, 12, "  5 Mar 2003"},
+        {kWordDateDayFirst, k5Mar2003, 17, "       5 Mar 2003"},
+        {kWordDateDayFirst, k5Mar2003, 18, "      5 March 2003"},
+        {kWordDateDayFirst, k5Mar2003, 32, "                    5 March 2003"},
+        {kWordDateDayFirst, k25Sep2003, 12, " 25 Sep 2003"},
+        {kWordDateDayFirst, k25Sep2003, 18, " 25 September 2003"},
     };
-    for (const Case &c : cases) {
-        const Rendered r = call(c.slot, c.day, c.width, 0, true);
-        EXPECT_EQ(r.field, c.want) << "slot " << c.slot << " day " << c.day << " width " << c.width;
-        EXPECT_EQ(r.status, ST_OK) << "slot " << c.slot << " width " << c.width;
-        EXPECT_EQ(r.output_length, c.width) << "slot " << c.slot << " width " << c.width;
-    }
+    expect_shown(cases, true);
 }
 
 TEST_F(WordDatesTest, YearsOfOtherLengths) {
@@ -97,10 +86,10 @@ TEST_F(WordDatesTest, YearsOfOtherLengths) {
         {kWeekdayDate, 999, 17, "Wed, Sep 25,  999"},
         {kWeekdayDate, 10000, 15, "Wed, Sep 25, 00"},
         {kWeekdayDate, 10000, 17, "Wed, Sep 25, 1000"},
-        {kWeekdayDayFirst, 10000, 17, " Wed, 25 Sep 1000"},
+        {kWeekdayDateDayFirst, 10000, 17, " Wed, 25 Sep 1000"},
         {kWeekdayDate, 10000, 29, "Wednesday, September 25, 1000"},
         {kWordDate, 10000, 12, "Sep 25, 1000"},
-        {kWordDayFirst, 10000, 12, " 25 Sep 1000"},
+        {kWordDateDayFirst, 10000, 12, " 25 Sep 1000"},
         {kWordDate, 999, 12, "Sep 25,  999"},
     };
     kernel.override_calendar(CALFMT_CAL_WEEKDAY, [](double) { return 4.0; });
@@ -115,7 +104,7 @@ TEST_F(WordDatesTest, YearsOfOtherLengths) {
 
 TEST_F(WordDatesTest, MissingAndOutOfRangeValuesInEverySlot) {
     kernel.set_missing_status(ST_INVALID_DATE);
-    for (int slot : {kWeekdayDate, kWeekdayDayFirst, kWordDate, kWordDayFirst}) {
+    for (int slot : {kWeekdayDate, kWeekdayDateDayFirst, kWordDate, kWordDateDayFirst}) {
         kernel.reset_records();
         Rendered r = call(slot, kNaN, 20, 5);
         EXPECT_EQ(r.status, ST_OK) << "slot " << slot;
@@ -135,37 +124,29 @@ TEST_F(WordDatesTest, MissingAndOutOfRangeValuesInEverySlot) {
 }
 
 TEST_F(WordDatesTest, ValidationBounds) {
-    struct Case { int slot; int width; int decimals; calfmt_status want; };
-    const Case cases[] = {
-        {kWeekdayDate, 2, -1, ST_WIDTH_TOO_SMALL},         {kWeekdayDate, 38, 0, ST_WIDTH_TOO_LARGE},
-        {kWeekdayDate, 37, -1, ST_DECIMALS_TOO_SMALL},     {kWeekdayDate, 3, 37, ST_DECIMALS_TOO_LARGE},
-        {kWeekdayDate, 33, 36, ST_OK},                     {kWeekdayDayFirst, 2, 0, ST_WIDTH_TOO_SMALL},
-        {kWeekdayDayFirst, 38, 0, ST_WIDTH_TOO_LARGE},     {kWeekdayDayFirst, 33, 37, ST_DECIMALS_TOO_LARGE},
-        {kWeekdayDayFirst, 33, 36, ST_OK},                 {kWordDate, 2, 0, ST_WIDTH_TOO_SMALL},
-        {kWordDate, 33, 0, ST_WIDTH_TOO_LARGE},            {kWordDate, 32, 32, ST_DECIMALS_TOO_LARGE},
-        {kWordDate, 32, 31, ST_OK},                        {kWordDayFirst, 2, 0, ST_WIDTH_TOO_SMALL},
-        {kWordDayFirst, 33, 0, ST_WIDTH_TOO_LARGE},        {kWordDayFirst, 3, -1, ST_DECIMALS_TOO_SMALL},
-        {kWordDayFirst, 32, 31, ST_OK},
+    const Checked cases[] = {
+        {kWeekdayDate, 2, -1, ST_WIDTH_TOO_SMALL},             {kWeekdayDate, 38, 0, ST_WIDTH_TOO_LARGE},
+        {kWeekdayDate, 37, -1, ST_DECIMALS_TOO_SMALL},         {kWeekdayDate, 3, 37, ST_DECIMALS_TOO_LARGE},
+        {kWeekdayDate, 33, 36, ST_OK},                         {kWeekdayDateDayFirst, 2, 0, ST_WIDTH_TOO_SMALL},
+        {kWeekdayDateDayFirst, 38, 0, ST_WIDTH_TOO_LARGE},     {kWeekdayDateDayFirst, 33, 37, ST_DECIMALS_TOO_LARGE},
+        {kWeekdayDateDayFirst, 33, 36, ST_OK},                 {kWordDate, 2, 0, ST_WIDTH_TOO_SMALL},
+        {kWordDate, 33, 0, ST_WIDTH_TOO_LARGE},                {kWordDate, 32, 32, ST_DECIMALS_TOO_LARGE},
+        {kWordDate, 32, 31, ST_OK},                            {kWordDateDayFirst, 2, 0, ST_WIDTH_TOO_SMALL},
+        {kWordDateDayFirst, 33, 0, ST_WIDTH_TOO_LARGE},        {kWordDateDayFirst, 3, -1, ST_DECIMALS_TOO_SMALL},
+        {kWordDateDayFirst, 32, 31, ST_OK},
     };
-    for (const Case &c : cases) {
-        const Rendered r = call(c.slot, k5Mar2003, c.width, c.decimals, true);
-        EXPECT_EQ(r.status, c.want) << "slot " << c.slot << " width " << c.width << " decimals " << c.decimals;
-        if (c.want != ST_OK) {
-            EXPECT_EQ(r.output_length, Rendered::kUnwritten) << "slot " << c.slot << " width " << c.width;
-            EXPECT_EQ(r.field, std::string(static_cast<size_t>(c.width), '~')) << "slot " << c.slot;
-        }
-    }
+    expect_checked(cases, k5Mar2003);
 }
 
 TEST_F(WordDatesTest, UnvalidatedWidthsOutsideTheBounds) {
     struct Case { int slot; int width; const char *want; };
     const Case cases[] = {
-        {kWeekdayDate, 2, "We"},      {kWeekdayDate, 0, ""},         {kWeekdayDate, -4, ""},
-        {kWeekdayDayFirst, 1, "W"},   {kWordDate, 2, "Ma"},          {kWordDayFirst, -1, ""},
+        {kWeekdayDate, 2, "We"},        {kWeekdayDate, 0, ""},          {kWeekdayDate, -4, ""},
+        {kWeekdayDateDayFirst, 1, "W"}, {kWordDate, 2, "Ma"},           {kWordDateDayFirst, -1, ""},
         {kWeekdayDate, 40, "                Wednesday, March 5, 2003"},
-        {kWeekdayDayFirst, 40, "                 Wednesday, 5 March 2003"},
+        {kWeekdayDateDayFirst, 40, "                 Wednesday, 5 March 2003"},
         {kWordDate, 35, "                      March 5, 2003"},
-        {kWordDayFirst, 35, "                       5 March 2003"},
+        {kWordDateDayFirst, 35, "                       5 March 2003"},
     };
     for (const Case &c : cases) {
         const Rendered r = call(c.slot, k5Mar2003, c.width);
@@ -173,7 +154,7 @@ TEST_F(WordDatesTest, UnvalidatedWidthsOutsideTheBounds) {
         EXPECT_EQ(r.status, ST_OK) << "slot " << c.slot << " width " << c.width;
     }
     // A field far wider than any text: blanks in front, nothing outside.
-    const Rendered wide = call(kWeekdayDayFirst, k5Mar2003, 4000);
+    const Rendered wide = call(kWeekdayDateDayFirst, k5Mar2003, 4000);
     EXPECT_EQ(wide.field, std::string(3977, ' ') + "Wednesday, 5 March 2003");
 }
 
@@ -198,16 +179,16 @@ TEST_F(WordDatesTest, OddTextsAndAnswersFromTheHost) {
          kWeekdayDate, 37, "ABCDEFGHIJKLMNOPQRSTUVWX, March 5, 20"},
         {"month name beyond its 31 characters in the weekday date",
          [](HostKernel &k) { k.set_locale_item(kMonthItem, std::string(255, 'M')); },
-         kWeekdayDayFirst, 37, "Wednesday, " + std::string(26, 'M')},
+         kWeekdayDateDayFirst, 37, "Wednesday, " + std::string(26, 'M')},
         {"month name beyond its 19 characters in the word date",
          [](HostKernel &k) { k.set_locale_item(kMonthItem, std::string(255, 'M')); },
-         kWordDayFirst, 32, "      5 " + std::string(19, 'M') + " 2003"},
+         kWordDateDayFirst, 32, "      5 " + std::string(19, 'M') + " 2003"},
         {"names shorter than their short forms",
          [](HostKernel &k) { k.set_locale_item(kWeekdayItem, "Mi"); k.set_locale_item(kMonthItem, "M"); },
-         kWeekdayDayFirst, 17, "     Mi, 5 M 2003"},
+         kWeekdayDateDayFirst, 17, "     Mi, 5 M 2003"},
         {"empty names",
          [](HostKernel &k) { k.set_locale_item(kWeekdayItem, ""); k.set_locale_item(kMonthItem, ""); },
-         kWeekdayDayFirst, 29, std::string(20, ' ') + ",  5 2003"},
+         kWeekdayDateDayFirst, 29, std::string(20, ' ') + ",  5 2003"},
         {"no locale table at all",
          [](HostKernel &k) { k.set_locale_table_present(false); },
          kWordDate, 18, "           5, 2003"},
@@ -219,13 +200,13 @@ TEST_F(WordDatesTest, OddTextsAndAnswersFromTheHost) {
          kWordDate, 18, "        Ma 5, 2003"},
         {"comma at position 0 of the text: nothing in front of it to move",
          [](HostKernel &k) { k.set_locale_item(kMonthItem, ","); },
-         kWordDayFirst, 12, "   , 5, 2003"},
+         kWordDateDayFirst, 12, "   , 5, 2003"},
         {"comma at position 1 of the text: a one-character day",
          [](HostKernel &k) { k.set_locale_item(kMonthItem, ""); },
-         kWordDayFirst, 12, "      5 2003"},
+         kWordDateDayFirst, 12, "      5 2003"},
         {"comma right behind the weekday's comma",
          [](HostKernel &k) { k.set_locale_item(kMonthItem, ","); },
-         kWeekdayDayFirst, 17, "   Wed, , 5, 2003"},
+         kWeekdayDateDayFirst, 17, "   Wed, , 5, 2003"},
         {"weekday outside 1..7 never names another family's item",
          [](HostKernel &k) { k.override_calendar(CALFMT_CAL_WEEKDAY, [](double) { return 0.0; }); },
          kWeekdayDate, 23, "          , Mar 5, 2003"},
@@ -233,7 +214,7 @@ TEST_F(WordDatesTest, OddTextsAndAnswersFromTheHost) {
          [](HostKernel &k) {
              k.override_split([](double *y, double *m, double *d, double) { *y = 2003; *m = 13; *d = 5; });
          },
-         kWordDayFirst, 18, "            5 2003"},
+         kWordDateDayFirst, 18, "            5 2003"},
         {"parts no text can hold",
          [](HostKernel &k) {
              k.override_split([](double *y, double *m, double *d, double) { *y = -5; *m = 3; *d = 123; });

@@ -103,62 +103,55 @@ struct RawField {
     std::size_t begin, end;
 };
 
+// Where the field that starts at `begin` of a record (without its line end)
+// ends: at its separator, or at the record's end. With `quoting`, a field
+// that starts with a quote runs to its closing quote before a separator can
+// end it; `open` says the record ended first. Both searches go by in one
+// library search each.
+inline std::size_t field_end(std::string_view record, std::size_t begin, char separator, bool quoting, bool &open) {
+    std::size_t i = begin;
+    open = false;
+    if (quoting && separator != '"' && i < record.size() && record[i] == '"') {
+        for (;;) {
+            i = record.find('"', i + 1);
+            if (i == std::string_view::npos) {
+                open = true;
+                return record.size();
+            }
+            if (i + 1 < record.size() && record[i + 1] == '"') {
+                ++i;  // a doubled quote stays inside
+                continue;
+            }
+            break;
+        }
+    }
+    i = record.find(separator, i);
+    return i == std::string_view::npos ? record.size() : i;
+}
+
 // Cuts a record (without its line end) into fields. With `quoting`,
 // separators inside quotes do not cut. `fields` is reused.
 inline void split_record(std::string_view record, char separator, bool quoting, std::vector<RawField> &fields) {
     fields.clear();
-    std::size_t begin = 0;
-    bool in_quotes = false, at_start = true;
-    for (std::size_t i = 0; i < record.size(); ++i) {
-        const char c = record[i];
-        if (in_quotes) {
-            if (c == '"') {
-                // A doubled quote stays inside; a single one closes.
-                if (i + 1 < record.size() && record[i + 1] == '"') {
-                    ++i;
-                } else {
-                    in_quotes = false;
-                }
-            }
-        } else if (c == separator) {
-            fields.push_back({begin, i});
-            begin = i + 1;
-            at_start = true;
-            continue;
-        } else if (quoting && at_start && c == '"') {
-            in_quotes = true;
-        }
-        at_start = false;
+    bool open;
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = field_end(record, begin, separator, quoting, open);
+        fields.push_back({begin, end});
+        if (end == record.size()) return;
+        begin = end + 1;
     }
-    fields.push_back({begin, record.size()});
 }
 
 // Where the quote that is still open at the end of `record` opened, or
 // npos when every quoted field of it closes.
 inline std::size_t open_quote(std::string_view record, char separator) {
-    std::size_t opened = std::string_view::npos;
-    bool in_quotes = false, at_start = true;
-    for (std::size_t i = 0; i < record.size(); ++i) {
-        const char c = record[i];
-        if (in_quotes) {
-            if (c == '"') {
-                if (i + 1 < record.size() && record[i + 1] == '"') {
-                    ++i;
-                } else {
-                    in_quotes = false;
-                    opened = std::string_view::npos;
-                }
-            }
-        } else if (c == separator) {
-            at_start = true;
-            continue;
-        } else if (at_start && c == '"') {
-            in_quotes = true;
-            opened = i;
-        }
-        at_start = false;
+    bool open;
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = field_end(record, begin, separator, true, open);
+        if (open) return begin;
+        if (end == record.size()) return std::string_view::npos;
+        begin = end + 1;
     }
-    return opened;
 }
 
 // A field's text: a quoted field without its quotes and with each doubled

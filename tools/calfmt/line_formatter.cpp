@@ -416,13 +416,13 @@ bool LineFormatter::crlf_before(const Chunk &c, const char *p) {
     return c.crlf_before;
 }
 
-std::string_view LineFormatter::take_record(const char *p, const char *end, Chunk &c, const char *&stop,
-                                            bool &crlf, bool &unclosed) const {
-    unclosed = false;
-    stop = record_stop(p, end, &unclosed);
-    const std::string_view text = record_text(p, stop, crlf);
-    if (stop == end && (stop == p || stop[-1] != '\n')) crlf = crlf || crlf_before(c, p);
-    return text;
+LineFormatter::Record LineFormatter::take_record(const char *p, const char *end, Chunk &c) const {
+    Record r;
+    r.unclosed = false;
+    r.stop = record_stop(p, end, &r.unclosed);
+    r.text = record_text(p, r.stop, r.crlf);
+    if (r.stop == end && (r.stop == p || r.stop[-1] != '\n')) r.crlf = r.crlf || crlf_before(c, p);
+    return r;
 }
 
 // Only the input's last record can end inside quotes: it took the rest of
@@ -450,25 +450,22 @@ const char *LineFormatter::pass_unclosed(const char *p, const char *end, bool he
 }
 
 const char *LineFormatter::header_record(const char *p, const char *end, Chunk &c, uint64_t &line) {
-    const char *stop;
-    bool crlf, unclosed;
-    const std::string_view text = take_record(p, end, c, stop, crlf, unclosed);
-    if (unclosed) [[unlikely]]
+    const Record taken = take_record(p, end, c);
+    if (taken.unclosed) [[unlikely]]
         return pass_unclosed(p, end, true, c, line);
     if (!c.drop_header) {
-        c.output.append(text);
-        end_line(crlf, true, true, c.output, c.errors, line);
+        c.output.append(taken.text);
+        end_line(taken.crlf, true, true, c.output, c.errors, line);
     }
-    line += 1 + line_feeds(text);
-    return stop;
+    line += 1 + line_feeds(taken.text);
+    return taken.stop;
 }
 
 const char *LineFormatter::record(const char *p, const char *end, Chunk &c, uint64_t &line) {
-    const char *stop;
-    bool crlf, unclosed;
-    const std::string_view text = take_record(p, end, c, stop, crlf, unclosed);
-    if (unclosed) [[unlikely]]
+    const Record taken = take_record(p, end, c);
+    if (taken.unclosed) [[unlikely]]
         return pass_unclosed(p, end, false, c, line);
+    const std::string_view text = taken.text;
     const char sep = options_.separator;
     split_record(text, sep, quoting_, fields_);
     Buffer &out = c.output;
@@ -498,10 +495,10 @@ const char *LineFormatter::record(const char *p, const char *end, Chunk &c, uint
             render(fields_[at]);
         }
     }
-    if (crlf) out.push('\r');
+    if (taken.crlf) out.push('\r');
     out.push('\n');
     line += 1 + line_feeds(text);
-    return stop;
+    return taken.stop;
 }
 
 void LineFormatter::too_few_fields(std::vector<LineError> &errors, uint64_t line) const {

@@ -72,11 +72,15 @@ private:
                                                 std::vector<LineError> &errors, uint64_t line);
     // Whether the line end before the line at p was CRLF.
     static bool crlf_before(const Chunk &c, const char *p);
-    // The record at p: where it stops, its bytes without the line end,
-    // whether that was CRLF (for a last record without one: whether the
-    // input's line ends are) and whether a quote in it is left open.
-    std::string_view take_record(const char *p, const char *end, Chunk &c, const char *&stop, bool &crlf,
-                                 bool &unclosed) const;
+    // The record at p: its bytes without the line end, where it stops,
+    // whether its line end was CRLF (for a last record without one: whether
+    // the input's line ends are) and whether a quote in it is left open.
+    struct Record {
+        std::string_view text;
+        const char *stop;
+        bool crlf, unclosed;
+    };
+    Record take_record(const char *p, const char *end, Chunk &c) const;
     // A record a quote left open, from p to the end of the input: as it
     // came, with a message. Returns end.
     const char *pass_unclosed(const char *p, const char *end, bool header, Chunk &c, uint64_t &line) const;
