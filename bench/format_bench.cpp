@@ -32,6 +32,7 @@
 
 #include "bench/column_api.h"
 #include "core/format_catalog.h"
+#include "core/prepared_field.h"
 #include "testing/host_kernel.h"
 #include "testing/module_path.h"
 #include "frame/host_services.h"  // the frame's host calls, compiled in: the floor calls the host as a module does
@@ -76,19 +77,18 @@ const std::vector<double> &values_for(ValueUnit unit) {
     return unit == ValueUnit::days ? values().days : values().seconds;
 }
 
-// A request as a host lends it for one call: validated, field of `width`.
+// A request as a host lends it for one call (validated, field of `width`),
+// prepared as every caller prepares it (core/prepared_field.h). The routine
+// is called bare: no blanking and no checks of the field, which the column
+// benchmarks pay and these measure against.
 struct Call {
     double value = 0;
     char field[kField];
     calfmt_request request;
 
-    explicit Call(int32_t width) {
-        std::memset(&request, 0, sizeof request);
-        request.width = width;
-        request.width_copy = width;
+    explicit Call(int32_t width) : request(PreparedField(nullptr, width).request()) {
         request.value = &value;
         request.field = field;
-        request.flags = CALFMT_FLAG_VALIDATE;
     }
     // Not inlined, like replay() and render_peer(): every kind of benchmark
     // pays the same one call per value, and callgrind can count one value.

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "lib/field.h"
+#include "lib/renderer.h"  // kMaxWidth
 #include "lib/formatter.h"
 #include "parse/parser.h"
 #include "lib/parsing.h"

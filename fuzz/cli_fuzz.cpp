@@ -34,6 +34,8 @@
 #include "lib/formatter.h"
 #include "lib/renderer.h"
 #include "lib/values.h"
+#include "testing/host_kernel.h"
+#include "host/loader.h"
 #include "tools/calfmt/batch.h"
 
 namespace {

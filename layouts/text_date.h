@@ -172,7 +172,7 @@ template <const TextDateStyle &kStyle>
         const Piece &weekday = date.pieces[At::weekday];
         if (weekday.length < 1 || month.length < 1 || weekday.chars[0] == ' ' || month.chars[0] == ' ') return false;
         // Both names searched before one test of the answers.
-        if (holds(weekday, ',') | holds(month, ',')) return false;
+        if ((static_cast<int>(holds(weekday, ',')) | static_cast<int>(holds(month, ','))) != 0) return false;
         length += weekday.length + 2;
     } else {
         if (month.length < 1 || month.chars[0] == ' ' || holds(month, ',')) return false;

@@ -10,6 +10,8 @@
 #include "lib/values.h"
 
 #include "lib/c_api_internal.h"
+#include "lib/renderer.h"
+#include "host/char_code.h"
 #include "host/statuses.h"
 
 using calfmt::capi::check_format_id;
@@ -22,8 +24,8 @@ using calfmt::lib::FormatInfo;
 using calfmt::lib::Formatter;
 using calfmt::lib::FormatterSettings;
 
-static_assert(calfmt::lib::kDoesNotFit == CALFMT_DOES_NOT_FIT && calfmt::lib::kTextCut == CALFMT_TEXT_CUT &&
-                  calfmt::lib::kBeforeFirstEra == CALFMT_BEFORE_FIRST_ERA,
+static_assert(calfmt::kDoesNotFit == CALFMT_DOES_NOT_FIT && calfmt::kTextCut == CALFMT_TEXT_CUT &&
+                  calfmt::kBeforeFirstEra == CALFMT_BEFORE_FIRST_ERA,
               "calfmt and the C API name its outcomes alike");
 
 namespace calfmt::capi {
@@ -106,7 +108,7 @@ CALFMT_EXPORT calfmt_error calfmt_open(const calfmt_options *options, calfmt_for
             entry.routine = f->formatter->routine(info, entry.why);
             entry.default_width = f->formatter->default_width(info);
             for (int32_t width = 0; width <= info.max_width; ++width)
-                entry.checks.push_back(calfmt::lib::field_checks(info, width));
+                entry.checks.push_back(calfmt::field_checks(info, width));
         }
         *out = f.release();
         return CALFMT_OK;
@@ -207,7 +209,7 @@ CALFMT_EXPORT calfmt_error calfmt_render(const calfmt_formatter *formatter, int 
                                          char *out, size_t out_size, size_t *length, uint32_t *status) {
     if (formatter == nullptr || out == nullptr || length == nullptr || status == nullptr)
         return fail(CALFMT_E_ARGUMENT, "calfmt_render: a NULL argument");
-    FieldWriter writer(nullptr, 0, nullptr);
+    FieldWriter writer;
     if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
     return calfmt::capi::write_field(writer, "calfmt_render", value, out, out_size, length, status);
 }
@@ -225,32 +227,13 @@ calfmt_error calfmt::capi::write_field(const FieldWriter &writer, const char *ca
     return CALFMT_OK;
 }
 
-namespace {
-
-// Values [begin, end) of a column; returns how many failed.
-size_t render_part(const FieldWriter &writer, const double *values, size_t begin, size_t end, char *out,
-                   size_t stride, uint32_t *statuses) {
-    size_t failed = 0;
-    for (size_t i = begin; i < end; ++i) {
-        char *field = out + i * stride;
-        calfmt_status s;
-        const size_t n = writer.write(values[i], field, s);
-        if (n < stride) std::memset(field + n, ' ', stride - n);
-        if (statuses != nullptr) statuses[i] = s;
-        failed += s != ST_OK;
-    }
-    return failed;
-}
-
-}  // namespace
-
 CALFMT_EXPORT calfmt_error calfmt_render_column(const calfmt_formatter *formatter, int format, int32_t width,
                                                 const double *values, size_t n, char *out, size_t stride,
                                                 uint32_t *statuses, int threads, size_t *failed) {
     if (failed != nullptr) *failed = 0;
     if (formatter == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: formatter is NULL");
     if (threads < 0) return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: threads is " + std::to_string(threads));
-    FieldWriter writer(nullptr, 0, nullptr);
+    FieldWriter writer;
     if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
     if (stride < writer.field_bytes())
         return fail(CALFMT_E_ARGUMENT, "calfmt_render_column: stride " + std::to_string(stride) + " is below the " +
@@ -264,7 +247,7 @@ CALFMT_EXPORT calfmt_error calfmt_render_column(const calfmt_formatter *formatte
     size_t total = 0;
     const calfmt_error e = calfmt::capi::run_parts(
         "calfmt_render_column", n, threads,
-        [&](size_t begin, size_t end) { return render_part(writer, values, begin, end, out, stride, statuses); },
+        [&](size_t begin, size_t end) { return writer.write_column(values, begin, end, out, stride, statuses); },
         total);
     return calfmt::capi::column_outcome(e, total, n, failed, "values could not be shown in full");
 }

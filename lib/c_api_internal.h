@@ -51,7 +51,7 @@ struct Entry {
     calfmt_routine routine = nullptr;
     std::string why;  // why there is no routine
     int32_t default_width = 0;
-    std::vector<lib::FieldChecks> checks;  // by width 0 .. the format's widest
+    std::vector<FieldChecks> checks;  // by width 0 .. the format's widest
 };
 
 class ParserCache;  // c_api_parse.cpp

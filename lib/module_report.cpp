@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/civil.h"
+#include "core/prepared_field.h"
 #include "host/host.h"
 #include "host/loader.h"
 #include "host/statuses.h"
@@ -33,12 +34,9 @@ Rendered render(calfmt_routine routine, double value, int32_t width, bool valida
     if (width > kFieldRoom) return {"(wider than calfmt-modules shows)", ST_OK};
     char field[kFieldRoom];
     std::memset(field, '~', sizeof field);
-    calfmt_request request;
-    std::memset(&request, 0, sizeof request);
-    request.width = request.width_copy = width;
+    calfmt_request request = PreparedField(routine, width, {}, 0, validate).request();
     request.value = &value;
     request.field = field;
-    request.flags = validate ? CALFMT_FLAG_VALIDATE : 0;
     const calfmt_status status = routine(&request);
     return {std::string(field, static_cast<std::size_t>(width > 0 ? width : 0)), status};
 }

@@ -1,27 +1,20 @@
 // The render a parser checks its readings with, straight through a bound
-// routine: a validated request into the field, and a field with asterisks
-// is no text. The routine itself is the context (function and object
-// pointers convert both ways on every platform that loads modules).
+// routine: a validated request prepared for the width (core/prepared_field.h),
+// and a field that does not show its value whole (asterisks) is no text.
+// The routine itself is the context (function and object pointers convert
+// both ways on every platform that loads modules).
 #pragma once
 
 #include <calfmt/calfmt.h>
 
-#include <cstring>
-
+#include "core/prepared_field.h"
 #include "parse/parser.h"
 
 namespace calfmt::parse {
 
 inline bool render_through_routine(const void *context, double value, int32_t width, char *field) {
-    const auto routine = reinterpret_cast<calfmt_routine>(const_cast<void *>(context));
-    calfmt_request request;
-    std::memset(&request, 0, sizeof request);
-    request.width = width;
-    request.width_copy = width;
-    request.value = &value;
-    request.field = field;
-    request.flags = CALFMT_FLAG_VALIDATE;
-    return routine(&request) == ST_OK && std::memchr(field, '*', static_cast<std::size_t>(width)) == nullptr;
+    PreparedField prepared(reinterpret_cast<calfmt_routine>(const_cast<void *>(context)), width);
+    return prepared.render(value, field, prepared.field_bytes()) == ST_OK;
 }
 
 inline Render routine_render(calfmt_routine routine) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/prepared_field.h"
 #include "testing/guard_pages.h"
 
 namespace calfmt::host {
@@ -82,15 +83,14 @@ Rendered render(calfmt_routine routine, const RenderCall &call) {
     if (at.guard_after != nullptr) std::fill_n(at.guard_after, kGuardBytes, kGuard);
     std::fill_n(at.field, width, kFill);
 
+    // The request a host prepares, placed where the guard puts it; the
+    // field is the guard's, not blanked, so untouched positions show the fill.
     *at.value = call.value;
     calfmt_request &request = *at.request;
-    std::memset(&request, 0, sizeof request);
-    request.width = call.width;
-    request.decimals = call.decimals;
+    request = PreparedField(routine, call.width, {}, call.decimals, call.validate).request();
     request.value = at.value;
     request.field = at.field;
     request.output_length = Rendered::kUnwritten;
-    request.flags = call.validate ? CALFMT_FLAG_VALIDATE : 0;
     const calfmt_request sent = request;
 
     Rendered result;

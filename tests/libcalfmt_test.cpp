@@ -52,8 +52,8 @@ Field render(const calfmt_formatter *f, int id, int32_t width, double value) {
 
 // The column's fields, the blanks the stride adds cut off again.
 std::vector<Field> render_column(const calfmt_formatter *f, int id, int32_t width, const std::vector<double> &values,
-                                 int threads = 1, size_t *failed = nullptr) {
-    const size_t stride = calfmt_field_bytes(f, width != 0 ? width : info_of(f, id).default_width) + 3;
+                                 int threads = 1, size_t *failed = nullptr, size_t beyond_field = 3) {
+    const size_t stride = calfmt_field_bytes(f, width != 0 ? width : info_of(f, id).default_width) + beyond_field;
     std::string out(values.size() * stride, '\x01');
     std::vector<uint32_t> statuses(values.size(), 0xFFFFFFFFu);
     size_t n_failed = 0;
@@ -101,13 +101,16 @@ TEST(LibcalfmtColumn, EveryFormatAtEveryWidthEqualsOneValueAtATime) {
         for (int id = 0; id < calfmt_format_count(); ++id) {
             const calfmt_format_info info = info_of(f.get(), id);
             const std::vector<double> values = values_for(info);
+            // Fields packed tight and with room between them.
             for (int32_t width = info.min_width; width <= info.max_width; ++width) {
-                const std::vector<Field> column = render_column(f.get(), id, width, values);
-                for (size_t i = 0; i < values.size(); ++i) {
-                    Field one = render(f.get(), id, width, values[i]);
-                    one.text = right(one.text);
-                    ASSERT_EQ(column[i], one) << "locale '" << locale << "' " << info.name << " width " << width
-                                              << " value " << values[i];
+                for (const size_t beyond_field : {0, 3}) {
+                    const std::vector<Field> column = render_column(f.get(), id, width, values, 1, nullptr, beyond_field);
+                    for (size_t i = 0; i < values.size(); ++i) {
+                        Field one = render(f.get(), id, width, values[i]);
+                        one.text = right(one.text);
+                        ASSERT_EQ(column[i], one) << "locale '" << locale << "' " << info.name << " width " << width
+                                                  << " stride + " << beyond_field << " value " << values[i];
+                    }
                 }
             }
         }

@@ -14,6 +14,7 @@
 #include "tools/calfmt/batch.h"
 #include "tools/calfmt/chunk.h"
 #include "tools/calfmt/csv_record.h"
+#include "tools/calfmt/field_run.h"
 #include "tools/calfmt/field_splitter.h"
 #include "lib/renderer.h"
 #include "tools/calfmt/libcalfmt_core.h"
