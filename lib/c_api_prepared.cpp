@@ -16,7 +16,7 @@ CALFMT_EXPORT calfmt_error calfmt_prepare_render(const calfmt_formatter *formatt
                                                  const calfmt_prepared_render **out) {
     if (out != nullptr) *out = nullptr;
     if (formatter == nullptr || out == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_prepare_render: a NULL argument");
-    FieldWriter writer(nullptr, 0, nullptr);
+    FieldWriter writer;
     if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
     const auto id = static_cast<std::size_t>(format);
     const auto at = static_cast<std::size_t>(width != 0 ? width : formatter->entries[id].default_width);
