@@ -9,16 +9,17 @@ set -euo pipefail
 pg_config=$1 extension_dir=$2 cli=$3 python=$4 tests=$5
 shift 5
 here=$(cd "$(dirname "$0")/.." && pwd)
+# ctest ends a test that runs past its TIMEOUT with a signal no trap sees,
+# which would leave the server running: pytest is stopped before that
+# (CALFMT_PG_TEST_SECONDS, counted from here), so the trap below always
+# stops it.
+deadline=$((SECONDS + ${CALFMT_PG_TEST_SECONDS:-270}))
 dir=$(mktemp -d "${TMPDIR:-/tmp}/calfmt-pg.XXXXXX")
 trap '"$here/scratch_server.sh" stop "$dir" "$pg_config"' EXIT
 trap 'exit 130' INT TERM HUP
 settings=$("$here/scratch_server.sh" start "$dir" "$extension_dir" "$pg_config")
 while IFS= read -r line; do export "${line?}"; done <<<"$settings"
 export CALFMT_PSQL="$("$pg_config" --bindir)/psql" CALFMT_CLI="$cli"
-# ctest ends a test that runs past its TIMEOUT (300 s) with a signal no trap
-# sees, which would leave the server running: pytest is stopped before that,
-# so the trap above always stops it.
-deadline=$((SECONDS + ${CALFMT_PG_TEST_SECONDS:-270}))
 pytest() {
   local left=$((deadline - SECONDS))
   timeout $((left > 1 ? left : 1)) "$python" -m pytest -q -p no:cacheprovider "$tests" "$@"
