@@ -34,8 +34,6 @@
 #include "lib/formatter.h"
 #include "lib/renderer.h"
 #include "lib/values.h"
-#include "testing/host_kernel.h"
-#include "host/loader.h"
 #include "tools/calfmt/batch.h"
 
 namespace {
