@@ -196,10 +196,17 @@ def markdown(pg, lite, n, runs, load):
         scan = pg[(mode, "scan")]
         for what, _, _, _ in PAIRS:
             a, b = pg[(mode, f"{what}/calfmt")] - scan, pg[(mode, f"{what}/peer")] - scan
-            lines.append(f"| PostgreSQL | {what} | {plan} | {a:.0f} | {b:.0f} | {b / a:.1f}x |")
+            lines.append(f"| PostgreSQL | {what} | {plan} | {a:.0f} | {b:.0f} | {ratio(a, b)} |")
     a, b = lite["dd/mm/yyyy/calfmt"] - lite["scan"], lite["dd/mm/yyyy/peer"] - lite["scan"]
-    lines.append(f"| SQLite | dd/mm/yyyy | serial | {a:.0f} | {b:.0f} | {b / a:.1f}x |")
+    lines.append(f"| SQLite | dd/mm/yyyy | serial | {a:.0f} | {b:.0f} | {ratio(a, b)} |")
+    if any(line.endswith("| - |") for line in lines):
+        lines += ["", "(-: the query took no longer than the scan alone, within the run-to-run spread of the "
+                      "workers' start, so no ratio is shown.)"]
     return "\n".join(lines) + "\n"
+
+
+def ratio(calfmt, peer):
+    return f"{peer / calfmt:.1f}x" if calfmt > 0 and peer > 0 else "-"
 
 
 def main():
