@@ -43,7 +43,7 @@ namespace calfmt::bench {
 namespace {
 
 using host::FormatInfo;
-using host::HostKernel;
+using testing::HostKernel;
 using host::Module;
 using host::ValueUnit;
 
@@ -277,7 +277,7 @@ struct Modules {
 
 std::optional<Module> load(HostKernel &kernel, const std::string &name) {
     try {
-        Module m(host::module_path(name));
+        Module m(testing::module_path(name));
         m.bind(kernel);
         return m;
     } catch (const std::exception &e) {
@@ -363,7 +363,7 @@ int main(int argc, char **argv) {
         }
     }
 
-    if (!register_column_api(std::filesystem::path(calfmt::host::module_path("calbasic")).parent_path().c_str())) return 1;
+    if (!register_column_api(std::filesystem::path(calfmt::testing::module_path("calbasic")).parent_path().c_str())) return 1;
 
     kernel.set_recording(false);  // a host in production keeps no record of its calls
     benchmark::RunSpecifiedBenchmarks();

@@ -26,7 +26,7 @@
 
 namespace {
 
-using calfmt::host::HostKernel;
+using calfmt::testing::HostKernel;
 using calfmt::host::Module;
 
 constexpr int kBasicSlots = CALFMT_BASIC_SLOTS;
@@ -35,12 +35,12 @@ constexpr int kBasicSlots = CALFMT_BASIC_SLOTS;
 // bound to it, and the routines they handed over.
 struct Bound {
     HostKernel kernel;
-    Module basic{calfmt::host::module_path("calbasic")};
-    Module stamp_w{calfmt::host::module_path("calstmpw")};
-    Module stamp_d{calfmt::host::module_path("calstmpd")};
+    Module basic{calfmt::testing::module_path("calbasic")};
+    Module stamp_w{calfmt::testing::module_path("calstmpw")};
+    Module stamp_d{calfmt::testing::module_path("calstmpd")};
     std::vector<calfmt_routine> routines;  // calbasic's 64 slots, then the single formats
     bool host_changed = true;
-    calfmt::host::Guard text_guard = calfmt::host::Guard::bytes;
+    calfmt::testing::Guard text_guard = calfmt::testing::Guard::bytes;
     calfmt_status writer_status = ST_OK;
 
     Bound() {
@@ -69,7 +69,7 @@ struct Bound {
     }
 
     // Locale texts where this input wants them; moved only when that changes.
-    void place_texts(calfmt::host::Guard guard) {
+    void place_texts(calfmt::testing::Guard guard) {
         if (guard == text_guard) return;
         kernel.place_locale_texts(guard);
         text_guard = guard;
@@ -217,21 +217,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider in(data, size);
 
     const std::size_t which = in.ConsumeIntegralInRange<std::size_t>(0, b.routines.size() - 1);
-    calfmt::host::RenderCall call;
+    calfmt::testing::RenderCall call;
     call.width = in.ConsumeIntegralInRange<int32_t>(-5, 60);
     call.decimals = in.ConsumeIntegralInRange<int32_t>(-3, 40);
     call.validate = in.ConsumeBool();
     call.value = pick_value(in, which >= static_cast<std::size_t>(kBasicSlots));
-    call.guard = in.PickValueInArray(calfmt::host::kGuards);
+    call.guard = in.PickValueInArray(calfmt::testing::kGuards);
     b.place_texts(call.guard);
     make_host_odd(b, in);
 
-    const calfmt::host::Rendered r = calfmt::host::render(b.routines[which], call);
+    const calfmt::testing::Rendered r = calfmt::testing::render(b.routines[which], call);
     if (!r.guards_intact) __builtin_trap();   // wrote outside its field
     if (!r.request_intact) __builtin_trap();  // left the request changed
     if (std::memcmp(&r.value_after, &call.value, sizeof call.value) != 0) __builtin_trap();  // or the value
     // A routine that sets the output length sets it to the width.
-    if (r.output_length != calfmt::host::Rendered::kUnwritten && r.output_length != call.width) __builtin_trap();
+    if (r.output_length != calfmt::testing::Rendered::kUnwritten && r.output_length != call.width) __builtin_trap();
     // One of the statuses, or what the writer returned when it was called.
     if (!calfmt::host::is_routine_status(r.status) &&
         (r.status != b.writer_status || b.kernel.missing_calls().empty()))

@@ -12,7 +12,7 @@
 
 #include "core/decimal.h"
 
-namespace calfmt::host {
+namespace calfmt::testing {
 namespace {
 
 // The mappings alive, for the fault report. A fixed table of atomics: the
@@ -163,4 +163,4 @@ void set_guard_fault_context(const char *text) {
     fault_context[sizeof fault_context - 1] = '\0';
 }
 
-}  // namespace calfmt::host
+}  // namespace calfmt::testing

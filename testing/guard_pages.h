@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace calfmt::host {
+namespace calfmt::testing {
 
 // Where a host puts what it hands a module: on the heap (a field then gets
 // checked guard bytes on both sides), or against a PROT_NONE page after it or
@@ -53,4 +53,4 @@ void install_guard_fault_report();
 // most 255 characters kept).
 void set_guard_fault_context(const char *text);
 
-}  // namespace calfmt::host
+}  // namespace calfmt::testing

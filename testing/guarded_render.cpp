@@ -9,7 +9,7 @@
 #include "core/prepared_field.h"
 #include "testing/guard_pages.h"
 
-namespace calfmt::host {
+namespace calfmt::testing {
 namespace {
 
 constexpr std::size_t kGuardBytes = 16;
@@ -116,4 +116,4 @@ const char *guard_name(Guard guard) {
     return "?";
 }
 
-}  // namespace calfmt::host
+}  // namespace calfmt::testing

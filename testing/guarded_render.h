@@ -11,7 +11,7 @@
 #include "testing/guard_pages.h"
 #include "host/statuses.h"  // status names for the reports of the callers
 
-namespace calfmt::host {
+namespace calfmt::testing {
 
 struct RenderCall {
     double value = 0;
@@ -43,4 +43,4 @@ Rendered render(calfmt_routine routine, const RenderCall &call);
 inline constexpr Guard kGuards[] = {Guard::bytes, Guard::page_after, Guard::page_before};
 const char *guard_name(Guard guard);
 
-}  // namespace calfmt::host
+}  // namespace calfmt::testing

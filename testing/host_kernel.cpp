@@ -17,10 +17,10 @@
 #include "host/calendar.h"
 #include "host/host_seats.h"
 
-namespace calfmt::host {
+namespace calfmt::testing {
 namespace {
 
-constexpr int kRoutinesPerGroup = Host::kRoutinesPerGroup;
+constexpr int kRoutinesPerGroup = host::Host::kRoutinesPerGroup;
 // The call log keeps this many entries after a reset; counts stay exact. A
 // test that pushes millions of values through a module would otherwise keep
 // hundreds of megabytes of log it never reads.
@@ -37,12 +37,12 @@ bool is_day_service(int routine) {
 
 double real_calendar(int routine, double day) {
     switch (routine) {
-        case CALFMT_CAL_DAY_OF_MONTH: return calendar::day_of_month(day);
-        case CALFMT_CAL_ORDINAL: return calendar::ordinal_date(day);
-        case CALFMT_CAL_MONTH: return calendar::month(day);
-        case CALFMT_CAL_QUARTER: return calendar::quarter(day);
-        case CALFMT_CAL_WEEKDAY: return calendar::weekday(day);
-        case CALFMT_CAL_YEAR: return calendar::year(day);
+        case CALFMT_CAL_DAY_OF_MONTH: return host::calendar::day_of_month(day);
+        case CALFMT_CAL_ORDINAL: return host::calendar::ordinal_date(day);
+        case CALFMT_CAL_MONTH: return host::calendar::month(day);
+        case CALFMT_CAL_QUARTER: return host::calendar::quarter(day);
+        case CALFMT_CAL_WEEKDAY: return host::calendar::weekday(day);
+        case CALFMT_CAL_YEAR: return host::calendar::year(day);
         default: return std::numeric_limits<double>::quiet_NaN();
     }
 }
@@ -153,7 +153,7 @@ template <int Routine>
             return;
         }
     }
-    calendar::split(year, month, day, ordinal);
+    host::calendar::split(year, month, day, ordinal);
 }
 
 [[gnu::noinline]] void recorded_date_texts(HostKernel::State *state, double month, double day, double year,
@@ -165,7 +165,7 @@ template <int Routine>
             return;
         }
     }
-    calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->kernel->locale());
+    host::calendar::date_texts(month, day, year, month_name32, day_text16, year_text8, state->kernel->locale());
 }
 
 calfmt_status recorded_write_missing(HostKernel::State *state, const calfmt_request *request) {
@@ -191,7 +191,7 @@ void recorded_error(HostKernel::State *state, int32_t code, intptr_t zero) {
 struct HostKernel::Services {
     template <std::size_t N>
     static HostKernel *kernel_at() {
-        return static_cast<HostKernel *>(HostSeats::host_at<N>());
+        return static_cast<HostKernel *>(host::HostSeats::host_at<N>());
     }
 
     // The kernel's state when it records; null when it answers straight.
@@ -213,14 +213,14 @@ struct HostKernel::Services {
 
     template <int Routine>
     static void *day_service(std::size_t seat) {
-        return service_word<calfmt_calendar_fn>(service_at<Calendar<Routine>>(seat));
+        return host::service_word<calfmt_calendar_fn>(host::service_at<Calendar<Routine>>(seat));
     }
 
     struct Split {
         template <std::size_t N>
         static void call(double *year, double *month, double *day, double ordinal) {
             if (State *state = recording_at<N>()) [[unlikely]] return recorded_split(state, year, month, day, ordinal);
-            calendar::split(year, month, day, ordinal);
+            host::calendar::split(year, month, day, ordinal);
         }
     };
 
@@ -232,8 +232,8 @@ struct HostKernel::Services {
             if (kernel != nullptr && kernel->recording_.load(std::memory_order_relaxed))
                 return recorded_date_texts(kernel->state_.get(), month, day, year, month_name32, day_text16,
                                            year_text8);
-            calendar::date_texts(month, day, year, month_name32, day_text16, year_text8,
-                                 kernel != nullptr ? kernel->locale() : english_texts());
+            host::calendar::date_texts(month, day, year, month_name32, day_text16, year_text8,
+                                 kernel != nullptr ? kernel->locale() : host::english_texts());
         }
     };
 
@@ -243,8 +243,8 @@ struct HostKernel::Services {
         template <std::size_t N>
         static calfmt_status call(calfmt_request *request) {
             const HostKernel *kernel = kernel_at<N>();
-            if (kernel == nullptr) return write_missing_text(request, ".");
-            write_missing_text(request, kernel->missing_text());
+            if (kernel == nullptr) return host::write_missing_text(request, ".");
+            host::write_missing_text(request, kernel->missing_text());
             if (!kernel->recording_.load(std::memory_order_relaxed)) return kernel->state_->missing_status.load();
             return recorded_write_missing(kernel->state_.get(), request);
         }
@@ -278,7 +278,7 @@ void *testing_allocate(void *allocator, std::size_t size, uint32_t flags) {
     std::lock_guard lock(state->mutex);
     void *block = nullptr;
     if (!state->fail_allocations) {
-        block = state->kernel->Host::allocate(size);
+        block = state->kernel->host::Host::allocate(size);
         if (block != nullptr) std::memset(block, HostKernel::kFreshByte, size);
     }
     state->allocations.push_back({size, flags, block});
@@ -299,12 +299,12 @@ void HostKernel::State::install_services() {
     calendar_routines[CALFMT_CAL_QUARTER] = Services::day_service<CALFMT_CAL_QUARTER>(seat);
     calendar_routines[CALFMT_CAL_WEEKDAY] = Services::day_service<CALFMT_CAL_WEEKDAY>(seat);
     calendar_routines[CALFMT_CAL_YEAR] = Services::day_service<CALFMT_CAL_YEAR>(seat);
-    calendar_routines[CALFMT_CAL_SPLIT] = service_word<calfmt_split_fn>(service_at<Services::Split>(seat));
-    calendar_routines[CALFMT_CAL_DATE_TEXTS] = service_word<calfmt_date_texts_fn>(service_at<Services::DateTexts>(seat));
+    calendar_routines[CALFMT_CAL_SPLIT] = host::service_word<calfmt_split_fn>(host::service_at<Services::Split>(seat));
+    calendar_routines[CALFMT_CAL_DATE_TEXTS] = host::service_word<calfmt_date_texts_fn>(host::service_at<Services::DateTexts>(seat));
     kernel_routines[CALFMT_KERNEL_WRITE_MISSING] =
-        service_word<calfmt_write_missing_fn>(service_at<Services::WriteMissing>(seat));
-    kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = service_word<calfmt_report_error_fn>(service_at<Services::ReportError>(seat));
-    math_routines[CALFMT_MATH_ERROR] = service_word<calfmt_math_error_fn>(service_at<Services::MathError>(seat));
+        host::service_word<calfmt_write_missing_fn>(host::service_at<Services::WriteMissing>(seat));
+    kernel_routines[CALFMT_KERNEL_REPORT_ERROR] = host::service_word<calfmt_report_error_fn>(host::service_at<Services::ReportError>(seat));
+    math_routines[CALFMT_MATH_ERROR] = host::service_word<calfmt_math_error_fn>(host::service_at<Services::MathError>(seat));
 }
 
 // ---- HostKernel ----
@@ -442,4 +442,4 @@ void HostKernel::restore_services() {
     state_->overridden.store(false, std::memory_order_release);
 }
 
-}  // namespace calfmt::host
+}  // namespace calfmt::testing

@@ -25,17 +25,17 @@
 #include "host/host.h"
 #include "host/locale_texts.h"
 
-namespace calfmt::host {
+namespace calfmt::testing {
 
-class HostKernel : public Host {
+class HostKernel : public host::Host {
 public:
     HostKernel();
     ~HostKernel() override;
 
-    // The host vector to hand to mcn_main: Host::vector().
+    // The host vector to hand to mcn_main: host::Host::vector().
 
     // ---- Locale texts ----
-    // As with the production host (Host::set_locale), the texts are set
+    // As with the production host (host::Host::set_locale), the texts are set
     // before any routine runs: the services read them without a lock.
     // Items of the three families also change locale(), which the date-texts
     // service (164/19) reads; item numbers outside 0..120 throw std::out_of_range.
@@ -106,4 +106,4 @@ private:
     std::atomic<bool> recording_{true};
 };
 
-}  // namespace calfmt::host
+}  // namespace calfmt::testing

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-namespace calfmt::host {
+namespace calfmt::testing {
 
 std::string module_path(const std::string &name) {
     const char *dir = std::getenv("CALFMT_MODULES");
     return std::string(dir != nullptr && *dir != '\0' ? dir : CALFMT_TEST_MODULE_DIR) + "/" + name + ".so";
 }
 
-}  // namespace calfmt::host
+}  // namespace calfmt::testing

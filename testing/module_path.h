@@ -5,10 +5,10 @@
 
 #include <string>
 
-namespace calfmt::host {
+namespace calfmt::testing {
 
 // $CALFMT_MODULES/<name>.so when set (as ctest sets it), else the build
 // tree's module directory. `name` is "calbasic", "calstmpw" or "calstmpd".
 std::string module_path(const std::string &name);
 
-}  // namespace calfmt::host
+}  // namespace calfmt::testing

@@ -53,29 +53,29 @@ std::vector<double> grid_of_days() {
 
 struct Texts {
     const char *name;
-    void (*apply)(host::HostKernel &);
+    void (*apply)(testing::HostKernel &);
 };
 const Texts kTexts[] = {
-    {"english", [](host::HostKernel &) {}},
-    {"long names", [](host::HostKernel &k) {
+    {"english", [](testing::HostKernel &) {}},
+    {"long names", [](testing::HostKernel &k) {
          k.set_locale_item(kWeekdayItem, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
          k.set_locale_item(kMonthItem, std::string(40, 'M'));
      }},
-    {"short names", [](host::HostKernel &k) { k.set_locale_item(kWeekdayItem, "T"); k.set_locale_item(kMonthItem, "S"); }},
-    {"empty names", [](host::HostKernel &k) { k.set_locale_item(kWeekdayItem, ""); k.set_locale_item(kMonthItem, ""); }},
-    {"leading blanks", [](host::HostKernel &k) { k.set_locale_item(kWeekdayItem, " Thu"); k.set_locale_item(kMonthItem, " Sep"); }},
-    {"commas", [](host::HostKernel &k) { k.set_locale_item(kWeekdayItem, "Th,u"); k.set_locale_item(kMonthItem, "Se,p"); }},
-    {"zero byte", [](host::HostKernel &k) { k.set_locale_item(kMonthItem, std::string_view("Se\0pt", 5)); }},
-    {"no table", [](host::HostKernel &k) { k.set_locale_table_present(false); }},
-    {"odd weekday", [](host::HostKernel &k) { k.override_calendar(CALFMT_CAL_WEEKDAY, [](double) { return 9.0; }); }},
-    {"odd parts", [](host::HostKernel &k) {
+    {"short names", [](testing::HostKernel &k) { k.set_locale_item(kWeekdayItem, "T"); k.set_locale_item(kMonthItem, "S"); }},
+    {"empty names", [](testing::HostKernel &k) { k.set_locale_item(kWeekdayItem, ""); k.set_locale_item(kMonthItem, ""); }},
+    {"leading blanks", [](testing::HostKernel &k) { k.set_locale_item(kWeekdayItem, " Thu"); k.set_locale_item(kMonthItem, " Sep"); }},
+    {"commas", [](testing::HostKernel &k) { k.set_locale_item(kWeekdayItem, "Th,u"); k.set_locale_item(kMonthItem, "Se,p"); }},
+    {"zero byte", [](testing::HostKernel &k) { k.set_locale_item(kMonthItem, std::string_view("Se\0pt", 5)); }},
+    {"no table", [](testing::HostKernel &k) { k.set_locale_table_present(false); }},
+    {"odd weekday", [](testing::HostKernel &k) { k.override_calendar(CALFMT_CAL_WEEKDAY, [](double) { return 9.0; }); }},
+    {"odd parts", [](testing::HostKernel &k) {
          k.override_split([](double *y, double *m, double *d, double o) {
              *y = o / 1000 - 2000;  // years from -418 to 18000: one to five digits and a sign
              *m = 9;
              *d = static_cast<double>(static_cast<long long>(o) % 140) - 20;  // negative and three-digit days
          });
      }},
-    {"odd host texts", [](host::HostKernel &k) {
+    {"odd host texts", [](testing::HostKernel &k) {
          k.override_date_texts([](double, double day, double, char *month, char *day_text, char *year) {
              const int n = static_cast<int>(day) % 4;
              const char *months[] = {"September", " Sep", "S,p", ""};
@@ -97,14 +97,14 @@ TEST(DayFirstPaths, TheShortWayEqualsTheGeneralOneAtEveryWidth) {
     };
     const std::vector<double> days = grid_of_days();
     for (const Texts &texts : kTexts) {
-        host::HostKernel kernel;
+        testing::HostKernel kernel;
         set_host_vector(kernel.vector());
         texts.apply(kernel);
         for (const Pair &pair : pairs) {
             for (double day : days) {
                 for (int width = -1; width <= kMaxWidth + 1; ++width) {
-                    const host::Rendered want = host::render(pair.general, {day, width, 0, false});
-                    const host::Rendered got = host::render(pair.layout, {day, width, 0, false});
+                    const testing::Rendered want = testing::render(pair.general, {day, width, 0, false});
+                    const testing::Rendered got = testing::render(pair.layout, {day, width, 0, false});
                     const std::string what = std::string(texts.name) + ", " + pair.name + ", day " +
                                              std::to_string(day) + ", width " + std::to_string(width);
                     ASSERT_EQ(got.field, want.field) << what;

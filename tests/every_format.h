@@ -41,9 +41,9 @@ public:
     }
 
 private:
-    Module basic_{host::module_path("calbasic")};
-    Module stamp_w_{host::module_path("calstmpw")};
-    Module stamp_d_{host::module_path("calstmpd")};
+    Module basic_{testing::module_path("calbasic")};
+    Module stamp_w_{testing::module_path("calstmpw")};
+    Module stamp_d_{testing::module_path("calstmpd")};
 };
 
 // A test run once for each format of the catalog, by its index: calbasic's

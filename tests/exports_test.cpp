@@ -106,7 +106,7 @@ bool exported(const DynamicSymbol &s) {
 
 TEST(Exports, ExactlyMcnMainAndTkvercn1) {
     for (const char *name : kModules) {
-        const ElfFile elf(host::module_path(name));
+        const ElfFile elf(testing::module_path(name));
         std::set<std::string> names;
         for (const DynamicSymbol &s : elf.dynamic_symbols()) {
             if (!exported(s)) continue;
@@ -124,7 +124,7 @@ TEST(Exports, NoCxxRuntimeSymbolsAreNeeded) {
     GTEST_SKIP() << "sanitizer checks bring C++ type information of their own";
 #endif
     for (const char *name : kModules) {
-        const ElfFile elf(host::module_path(name));
+        const ElfFile elf(testing::module_path(name));
         for (const DynamicSymbol &s : elf.dynamic_symbols()) {
             if (s.defined) continue;
             const bool cxx = s.name.rfind("_Z", 0) == 0 || s.name.rfind("__gxx_", 0) == 0 ||
@@ -141,7 +141,7 @@ TEST(Exports, NeedsOnlyLibcAndLibm) {
 #endif
     const std::set<std::string> allowed = {"libc.so.6", "libm.so.6"};
     for (const char *name : kModules) {
-        const ElfFile elf(host::module_path(name));
+        const ElfFile elf(testing::module_path(name));
         const std::vector<std::string> needed = elf.needed();
         EXPECT_FALSE(needed.empty()) << name << " names no library at all";
         for (const std::string &library : needed) {

@@ -15,7 +15,7 @@ namespace calfmt::test {
 namespace {
 
 using host::FormatInfo;
-using host::Guard;
+using testing::Guard;
 
 constexpr calfmt_status kWriterStatus = 0x8000FA11u;
 
@@ -47,7 +47,7 @@ protected:
         const double value = f.unit == host::ValueUnit::seconds ? day * 86400 : day;
         // The writer's count around the call, rather than a reset of every record.
         const int writer_before = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
-        const Rendered r = host::render(fn, {value, f.default_width, 0, true, Guard::page_after});
+        const Rendered r = testing::render(fn, {value, f.default_width, 0, true, Guard::page_after});
         writer_calls_ = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING) - writer_before;
         const std::string where = context + ": " + std::string(f.name) + " slot " + std::to_string(f.slot);
         EXPECT_TRUE(r.guards_intact) << where << " wrote outside its field";

@@ -74,7 +74,7 @@ using Digests = std::array<uint64_t, kBands>;
 // ---- One call ----
 
 // A field with guard bytes on both sides, reused for every call. The routine
-// is called straight, without host::render's per-call copies, because the
+// is called straight, without testing::render's per-call copies, because the
 // grid holds millions of calls; the guards still show a write outside.
 class Field {
 public:

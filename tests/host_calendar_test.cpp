@@ -20,7 +20,7 @@
 namespace {
 
 namespace cal = calfmt::host::calendar;
-using calfmt::host::HostKernel;
+using calfmt::testing::HostKernel;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -115,7 +115,7 @@ TEST(HostCalendar, EveryDayOfTheRange) {
                           m == double(c.month) && d == double(c.day);
         if (!good && failures.size() < 10) failures.push_back(std::to_string(day));
     }
-    EXPECT_TRUE(failures.empty()) << "first wrong days: " << testing::PrintToString(failures);
+    EXPECT_TRUE(failures.empty()) << "first wrong days: " << ::testing::PrintToString(failures);
     // The walk ended where the table says the range ends.
     EXPECT_EQ(c.year, 20000);
     EXPECT_EQ(c.month, 12);
@@ -147,7 +147,7 @@ TEST(HostCalendar, EveryPlacedDayAgreesWithStdChrono) {
                           sy == double(y) && sm == month && sd == dom;
         if (!good) failures.push_back(day);
     }
-    EXPECT_TRUE(failures.empty()) << "first wrong days: " << testing::PrintToString(failures);
+    EXPECT_TRUE(failures.empty()) << "first wrong days: " << ::testing::PrintToString(failures);
 }
 
 TEST(HostCalendar, FractionalDaysCountAsTheDayTheyFallIn) {
@@ -168,7 +168,7 @@ TEST(HostCalendar, FractionalDaysCountAsTheDayTheyFallIn) {
         {6589335.999, {20000, 12, 26, 361, 3}},
     };
     for (const Case &k : cases) {
-        SCOPED_TRACE(testing::Message() << "value " << k.value);
+        SCOPED_TRACE(::testing::Message() << "value " << k.value);
         EXPECT_EQ(cal::day_of_month(k.value), double(k.civil.day));
         EXPECT_EQ(cal::month(k.value), double(k.civil.month));
         EXPECT_EQ(cal::year(k.value), double(k.civil.year));
@@ -189,7 +189,7 @@ TEST(HostCalendar, MissingAndUnplaceableDaysAnswerMissing) {
     const double values[] = {kNaN, -kNaN, kInf, -kInf, double(first) - 0.5, double(last) + 1,
                              1e300, -1e300, 9.3e18, -9.3e18};
     for (double v : values) {
-        SCOPED_TRACE(testing::Message() << "value " << v);
+        SCOPED_TRACE(::testing::Message() << "value " << v);
         EXPECT_TRUE(std::isnan(cal::day_of_month(v)));
         EXPECT_TRUE(std::isnan(cal::ordinal_date(v)));
         EXPECT_TRUE(std::isnan(cal::month(v)));
@@ -226,7 +226,7 @@ TEST(HostCalendar, Split) {
         {-kInf, kNaN, kNaN, kNaN},
     };
     for (const Case &k : cases) {
-        SCOPED_TRACE(testing::Message() << "ordinal " << k.ordinal);
+        SCOPED_TRACE(::testing::Message() << "ordinal " << k.ordinal);
         double y = 0, m = 0, d = 0;
         cal::split(&y, &m, &d, k.ordinal);
         if (std::isnan(k.year)) {
@@ -258,7 +258,7 @@ TEST(HostCalendar, DateTexts) {
     };
     constexpr char kUntouched = 'X';
     for (const Case &k : cases) {
-        SCOPED_TRACE(testing::Message() << k.month << " " << k.day << " " << k.year);
+        SCOPED_TRACE(::testing::Message() << k.month << " " << k.day << " " << k.year);
         // Each buffer has room past its size, to see that nothing lands there.
         std::array<char, 48> month_name, day_text, year_text;
         month_name.fill(kUntouched);

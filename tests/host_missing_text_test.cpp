@@ -43,16 +43,16 @@ TEST_P(HostMissingTextTest, ShownRightJustifiedAndCut) {
     const MissingCase &c = GetParam();
     host::Host host;
     if (c.set) host.set_missing_text(c.text);
-    Module basic(host::module_path("calbasic"));
+    Module basic(testing::module_path("calbasic"));
     basic.bind(host);
     const calfmt_routine_table *table = basic.routine_table();
     ASSERT_NE(table, nullptr);
-    Module stamp(host::module_path("calstmpd"));
+    Module stamp(testing::module_path("calstmpd"));
     stamp.bind(host);
     const calfmt_routine_list *list = stamp.routine_list();
     ASSERT_NE(list, nullptr);
     for (calfmt_routine routine : {table->slot[3 - 1], table->slot[2 - 1], list->routine[0]}) {
-        const host::Rendered r = host::render(routine, {kNaN, c.width, 0, false});
+        const testing::Rendered r = testing::render(routine, {kNaN, c.width, 0, false});
         EXPECT_EQ(r.status, ST_OK);
         EXPECT_EQ(r.field, c.shown);
         EXPECT_EQ(r.output_length, c.width);

@@ -58,7 +58,7 @@ std::vector<double> values_of(const host::FormatInfo &f) {
 std::string render_all(calfmt_routine routine, const host::FormatInfo &f) {
     std::string shown;
     for (int32_t width = f.min_width; width <= f.max_width; ++width)
-        for (double value : values_of(f)) shown += host::render(routine, {value, width, 0, false}).field + "|";
+        for (double value : values_of(f)) shown += testing::render(routine, {value, width, 0, false}).field + "|";
     return shown;
 }
 

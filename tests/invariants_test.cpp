@@ -21,7 +21,7 @@ namespace calfmt::test {
 namespace {
 
 using host::FormatInfo;
-using host::Guard;
+using testing::Guard;
 using host::ValueUnit;
 
 // What the writer returns throughout: no routine has a reason to return it
@@ -95,7 +95,7 @@ std::string describe(const RenderCall &c) {
     char text[200];
     std::snprintf(text, sizeof text, "width %d decimals %d%s value %.17g (bits %016llx), %s", c.width,
                   c.decimals, c.validate ? " validated" : "", c.value,
-                  static_cast<unsigned long long>(std::bit_cast<uint64_t>(c.value)), host::guard_name(c.guard));
+                  static_cast<unsigned long long>(std::bit_cast<uint64_t>(c.value)), testing::guard_name(c.guard));
     return text;
 }
 
@@ -110,7 +110,7 @@ TEST_P(InvariantsTest, HoldForEveryWidthAndValue) {
 
     std::vector<std::string> failures;
     long calls = 0;
-    for (Guard guard : host::kGuards) {
+    for (Guard guard : testing::kGuards) {
         kernel.place_locale_texts(guard);
         kernel.reset_records();
         for (int32_t width : widths) {
@@ -121,7 +121,7 @@ TEST_P(InvariantsTest, HoldForEveryWidthAndValue) {
                         // The writer's count before and after, rather than a reset of every
                         // record for each of the thousands of calls.
                         const int writer_before = kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING);
-                        const Rendered r = host::render(routine, call);
+                        const Rendered r = testing::render(routine, call);
                         ++calls;
                         const int writer_calls =
                             kernel.calls(CALFMT_GROUP_KERNEL, CALFMT_KERNEL_WRITE_MISSING) - writer_before;
@@ -226,13 +226,13 @@ TEST(GuardPagesTest, EveryFaultIsCaughtOnItsSide) {
         {"a read past the value", read_past_value, Guard::page_after},
     };
     for (const Case &c : cases) {
-        EXPECT_DEATH(host::render(c.fn, {k7Mar2024, 9, 0, false, c.faults}), kFaultReport) << c.name;
+        EXPECT_DEATH(testing::render(c.fn, {k7Mar2024, 9, 0, false, c.faults}), kFaultReport) << c.name;
     }
     // Guard bytes see the writes without a fault, on both sides and in every placement's other side.
-    EXPECT_FALSE(host::render(write_past_end, {k7Mar2024, 9, 0, false, Guard::bytes}).guards_intact);
-    EXPECT_FALSE(host::render(write_before_start, {k7Mar2024, 9, 0, false, Guard::bytes}).guards_intact);
-    EXPECT_FALSE(host::render(write_past_end, {k7Mar2024, 9, 0, false, Guard::page_before}).guards_intact);
-    EXPECT_FALSE(host::render(write_before_start, {k7Mar2024, 9, 0, false, Guard::page_after}).guards_intact);
+    EXPECT_FALSE(testing::render(write_past_end, {k7Mar2024, 9, 0, false, Guard::bytes}).guards_intact);
+    EXPECT_FALSE(testing::render(write_before_start, {k7Mar2024, 9, 0, false, Guard::bytes}).guards_intact);
+    EXPECT_FALSE(testing::render(write_past_end, {k7Mar2024, 9, 0, false, Guard::page_before}).guards_intact);
+    EXPECT_FALSE(testing::render(write_before_start, {k7Mar2024, 9, 0, false, Guard::page_after}).guards_intact);
 }
 
 TEST(GuardPagesTest, AReadOutsideALocaleTextFaults) {
@@ -251,7 +251,7 @@ TEST(GuardPagesTest, AReadOutsideALocaleTextFaults) {
                     std::printf("%d\n", reinterpret_cast<volatile const unsigned char *>(march)[c.offset]);
             },
             kFaultReport)
-            << host::guard_name(c.guard);
+            << testing::guard_name(c.guard);
     }
     EXPECT_DEATH(
         {

@@ -29,13 +29,13 @@ void ask_whether_loaded(const std::string &path) {
 
 TEST(LoaderNames, ADescriptorNameLeftWithALoadedLibraryIsNotUsedForAnotherFile) {
     host::Host host;
-    host::Module basic(host::module_path("calbasic"));
+    host::Module basic(testing::module_path("calbasic"));
     basic.bind(host);
     for (const char *name : {"calstmpw", "calstmpd"}) {
         SCOPED_TRACE(name);
-        ask_whether_loaded(host::module_path("calbasic"));
+        ask_whether_loaded(testing::module_path("calbasic"));
         // Opened next, so it gets the number the question's descriptor had.
-        host::Module stamp(host::module_path(name));
+        host::Module stamp(testing::module_path(name));
         ASSERT_NO_THROW(stamp.bind(host));
         EXPECT_NE(stamp.routine_list(), nullptr);
         EXPECT_EQ(stamp.name().substr(0, std::string(name).size()), name);

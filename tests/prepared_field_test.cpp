@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, PreparedFieldTest, every_format_index(), f
 // original's (never set: 1 January 1960), or freed memory.
 TEST(PreparedFieldCopy, RendersThroughItsOwnRequest) {
     HostKernel kernel;
-    Module basic{host::module_path("calbasic")};
+    Module basic{testing::module_path("calbasic")};
     basic.bind(kernel);
     const calfmt_routine routine = basic.routine_table()->slot[2];  // dd/mm/yyyy
     auto original = std::make_unique<PreparedField>(routine, 10);

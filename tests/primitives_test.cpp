@@ -360,10 +360,10 @@ TEST(ReplaceByte, NullBufferIsLeftAlone) {
 // The name helpers read a text of every length against a guard page on either
 // side, so a read one byte outside it faults; the moves land in a guarded buffer.
 TEST(NameBytes, MoveAndSearchEveryLengthWithinTheText) {
-    host::GuardedPages pages(2, 64, "name texts");
+    testing::GuardedPages pages(2, 64, "name texts");
     for (int32_t n = 0; n <= 20; ++n) {
-        for (const host::GuardSide side : {host::GuardSide::after, host::GuardSide::before}) {
-            char *text = reinterpret_cast<char *>(pages.place(side == host::GuardSide::after ? 0 : 1,
+        for (const testing::GuardSide side : {testing::GuardSide::after, testing::GuardSide::before}) {
+            char *text = reinterpret_cast<char *>(pages.place(side == testing::GuardSide::after ? 0 : 1,
                                                               static_cast<size_t>(n), side));
             std::string want;
             for (int32_t i = 0; i < n; ++i) want += static_cast<char>('a' + i);

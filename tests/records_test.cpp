@@ -23,7 +23,7 @@ extern "C" calfmt_routine calfmt_header_c11_probe(void);
 namespace calfmt::test {
 namespace {
 
-using host::HostKernel;
+using testing::HostKernel;
 using host::Module;
 
 struct ModuleCase {
@@ -71,7 +71,7 @@ void expect_zero_filled(const unsigned char *p, std::size_t n, std::size_t size,
 class RecordsTest : public ::testing::TestWithParam<ModuleCase> {
 protected:
     HostKernel kernel;
-    Module module{host::module_path(GetParam().name)};
+    Module module{testing::module_path(GetParam().name)};
     const unsigned char *block = nullptr;
 
     void SetUp() override {
@@ -221,7 +221,7 @@ TEST_P(RecordsTest, Tkvercn1CopiesExactly208Bytes) {
 
 TEST(Tkvercn1, WorksBeforeBinding) {
     for (const ModuleCase &m : kModules) {
-        Module unbound(host::module_path(m.name));
+        Module unbound(testing::module_path(m.name));
         int result = -1;
         const std::vector<unsigned char> buffer = call_tkvercn1(unbound, &result);
         EXPECT_EQ(result, 0) << m.name;
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(EachModule, RecordsTest, ::testing::ValuesIn(kModules),
 TEST(RecordsAcrossModules, SameShortLabelDistinctNumbers) {
     HostKernel kernel;
     std::vector<Module> modules;
-    for (const ModuleCase &m : kModules) modules.emplace_back(host::module_path(m.name));
+    for (const ModuleCase &m : kModules) modules.emplace_back(testing::module_path(m.name));
     std::set<std::string> labels;
     std::set<uint64_t> numbers;
     for (Module &m : modules) {
@@ -258,7 +258,7 @@ TEST(RecordsAcrossModules, SameShortLabelDistinctNumbers) {
 // services it calls in the new kernel's byte array, not the old one's.
 TEST(McnMain, ALaterCallReplacesTheHostVector) {
     HostKernel first;
-    Module module(host::module_path("calbasic"));
+    Module module(testing::module_path("calbasic"));
     module.bind(first);
     calfmt_routine_table *table = module.routine_table();
     ASSERT_NE(table, nullptr);
@@ -269,7 +269,7 @@ TEST(McnMain, ALaterCallReplacesTheHostVector) {
               &module.image_info());
     first.reset_records();
     second.reset_records();
-    const host::Rendered r = host::render(slot3, {23442, 10, 0, false});
+    const testing::Rendered r = testing::render(slot3, {23442, 10, 0, false});
     EXPECT_EQ(r.field, "07/03/2024");
     EXPECT_TRUE(second.marked(CALFMT_GROUP_CALENDAR));
     EXPECT_FALSE(first.marked(CALFMT_GROUP_CALENDAR));

@@ -63,7 +63,7 @@ void expect_two_list_blocks(const HostKernel &kernel, const void *list) {
 struct Bound {
     HostKernel kernel;
     Module module;
-    explicit Bound(const Format &f) : module(host::module_path(f.module)) {
+    explicit Bound(const Format &f) : module(testing::module_path(f.module)) {
         module.bind(kernel);
         kernel.reset_records();
     }
@@ -116,7 +116,7 @@ TEST(StampListsTest, RoutineListHoldsTheFormatRoutine) {
             {f.default_width, 0, ST_OK},
         };
         for (const Case &c : cases) {
-            const Rendered r = host::render(list->routine[0], {kNaN, c.width, c.decimals, true});
+            const Rendered r = testing::render(list->routine[0], {kNaN, c.width, c.decimals, true});
             EXPECT_EQ(r.status, c.want) << "width " << c.width << " decimals " << c.decimals;
         }
     }

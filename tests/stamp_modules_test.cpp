@@ -4,6 +4,7 @@
 // to the host's writer as it came, and write nothing outside any field.
 // dtdate_test.cpp and dtwkdatx_test.cpp hold what each does alone.
 #include <cfloat>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ const Stamp kStamps[] = {
     {.format = &host::dtwkdatx_format(), .text = kDtwkdatxText, .sample = seconds_of(day_of(2003, 9, 25), 86399.5),
      .day_width = 29, .edge_width = 30, .writer_width = 12, .writer_decimals = 4},
 };
+
+// Test names and messages name the format.
+void PrintTo(const Stamp &stamp, std::ostream *out) { *out << stamp.format->name; }
 
 class StampModulesTest : public StampModuleTestOf<::testing::TestWithParam<Stamp>> {
 protected:

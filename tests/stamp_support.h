@@ -50,7 +50,7 @@ struct StampChecked {
 template <class Base = ::testing::Test>
 class StampModuleTestOf : public Base {
 protected:
-    explicit StampModuleTestOf(const std::string &name) : module(host::module_path(name)), name_(name) {}
+    explicit StampModuleTestOf(const std::string &name) : module(testing::module_path(name)), name_(name) {}
 
     HostKernel kernel;
     Module module;
@@ -68,7 +68,7 @@ protected:
     // Whatever the status, nothing outside the field is written and the
     // request and the value come back as the host passed them.
     Rendered call(double seconds, int32_t width, int32_t decimals = 0, bool validate = false) const {
-        const Rendered r = host::render(routine, {seconds, width, decimals, validate});
+        const Rendered r = testing::render(routine, {seconds, width, decimals, validate});
         const std::string what = "seconds " + std::to_string(seconds) + " width " + std::to_string(width);
         EXPECT_TRUE(r.guards_intact) << "wrote outside its field: " << what;
         EXPECT_TRUE(r.request_intact) << "changed the request: " << what;

@@ -19,10 +19,10 @@
 
 namespace calfmt::test {
 
-using host::HostKernel;
+using testing::HostKernel;
 using host::Module;
-using host::RenderCall;
-using host::Rendered;
+using testing::RenderCall;
+using testing::Rendered;
 
 // Day values of a few dates (day 0 is 1 January 1960).
 inline constexpr double k7Mar2024 = 23442;
@@ -147,7 +147,7 @@ struct Checked {
 class BasicModuleTest : public ::testing::Test {
 protected:
     HostKernel kernel;
-    Module module{host::module_path("calbasic")};
+    Module module{testing::module_path("calbasic")};
     calfmt_routine_table *table = nullptr;
 
     void SetUp() override {
@@ -161,7 +161,7 @@ protected:
 
     Rendered call(int slot_number, double value, int32_t width, int32_t decimals = 0,
                   bool validate = false) const {
-        Rendered r = host::render(slot(slot_number), {value, width, decimals, validate});
+        Rendered r = testing::render(slot(slot_number), {value, width, decimals, validate});
         EXPECT_TRUE(r.guards_intact) << "slot " << slot_number << " wrote outside its field at width " << width;
         EXPECT_TRUE(r.request_intact) << "slot " << slot_number << " changed the request at width " << width;
         return r;

@@ -49,7 +49,7 @@ TEST_F(ThreadsTest, ConcurrentCallsWithDistinctRequestsEachGetTheirOwnText) {
                     std::snprintf(want, sizeof want, "%02u/%02u/%04d", d.day, d.month, d.year);
                 }
                 const int n = abbrev ? kAbbrevDate : kSlashDate;
-                const Rendered r = host::render(slot(n), {value, abbrev ? 11 : 10, 0, true});
+                const Rendered r = testing::render(slot(n), {value, abbrev ? 11 : 10, 0, true});
                 if (r.field != want || r.status != ST_OK || !r.guards_intact || !r.request_intact) {
                     faults[static_cast<size_t>(t)].push_back("slot " + std::to_string(n) + " day " +
                                                             std::to_string(value) + ": '" + r.field +
