@@ -275,6 +275,31 @@ const char *calfmt_parse_kind_name(uint32_t kind);
 calfmt_error calfmt_parse(const calfmt_formatter *formatter, int format, int32_t width, const char *text,
                           size_t length, const calfmt_parse_settings *settings, calfmt_parsed *out);
 
+/* A prepared parse: one format, width and settings of a formatter, checked
+ * and its parser set up once, for a caller that reads many texts one call at
+ * a time (a database function called once per row). calfmt_parse checks its
+ * arguments and finds the parser under a lock on every call;
+ * calfmt_parse_prepared does neither. A prepared parse belongs to its
+ * formatter: it stays valid until calfmt_close and is never freed on its
+ * own. Preparing the same format, width and settings again gives the same
+ * one, and every one prepared is kept until calfmt_close: prepare once per
+ * setting, never per text (calfmt_parse keeps a bounded number). Any number
+ * of threads may prepare and parse at once. Added in 1.1 (symbol version
+ * CALFMT_1.1). */
+typedef struct calfmt_prepared_parse calfmt_prepared_parse;
+
+/* The parse of `format` at `width` with `settings` (NULL: the defaults), as
+ * calfmt_parse takes them. Errors as calfmt_parse's for its arguments:
+ * CALFMT_E_FORMAT, CALFMT_E_WIDTH, CALFMT_E_MODULE, CALFMT_E_ARGUMENT; *out
+ * is NULL then. */
+calfmt_error calfmt_prepare_parse(const calfmt_formatter *formatter, int format, int32_t width,
+                                  const calfmt_parse_settings *settings, const calfmt_prepared_parse **out);
+
+/* One text, exactly as calfmt_parse(formatter, format, width, text, length,
+ * settings, out) reads it: the same *out and the same returns. */
+calfmt_error calfmt_parse_prepared(const calfmt_prepared_parse *prepared, const char *text, size_t length,
+                                   calfmt_parsed *out);
+
 /* A column of texts as fixed-width records: text i is at texts + i * stride
  * and ends at its first NUL byte or after `stride` bytes (numpy's 'S' arrays,
  * fixed-width files with the line ends taken out). days[i] gets its day (a

@@ -38,10 +38,27 @@ calfmt_error calfmt_sql_resolve(calfmt_sql_call_site *site, calfmt_sql_cache *ca
     site->info = info;
     site->render = render;
     site->field_bytes = calfmt_prepared_field_bytes(render);
+    site->parse = NULL;
     site->format_length = format_length;
     memcpy(site->locale_text, locale, locale_length);
     site->locale_text[locale_length] = '\0';
     site->locale_length = locale_length;
     site->formatter = formatter;
+    return CALFMT_OK;
+}
+
+calfmt_error calfmt_sql_prepared_parse(calfmt_sql_call_site *site, int32_t pivot, const calfmt_prepared_parse **out) {
+    if (site->parse == NULL || site->parse_pivot != pivot) {
+        calfmt_parse_settings settings;
+        memset(&settings, 0, sizeof settings);
+        settings.size = sizeof settings;
+        settings.pivot = pivot;
+        const calfmt_prepared_parse *parse = NULL;
+        const calfmt_error error = calfmt_prepare_parse(site->formatter, site->format, site->width, &settings, &parse);
+        if (error != CALFMT_OK) return error;
+        site->parse = parse;
+        site->parse_pivot = pivot;
+    }
+    *out = site->parse;
     return CALFMT_OK;
 }

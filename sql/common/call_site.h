@@ -30,6 +30,8 @@ typedef struct calfmt_sql_call_site {
     calfmt_format_info info;
     const calfmt_prepared_render *render; /* the format at the render width, checked once */
     size_t field_bytes;                   /* the most bytes its field takes */
+    const calfmt_prepared_parse *parse;   /* NULL until calfmt_sql_prepared_parse */
+    int32_t parse_pivot;                  /* the pivot `parse` reads with */
     size_t format_length;
     char format_text[CALFMT_SQL_FORMAT_MAX + 1];
     size_t locale_length;
@@ -42,6 +44,14 @@ typedef struct calfmt_sql_call_site {
  * those of calfmt_sql_formatter. On an error the site is left unresolved. */
 calfmt_error calfmt_sql_resolve(calfmt_sql_call_site *site, calfmt_sql_cache *cache, const char *format,
                                 size_t format_length, int32_t width, const char *locale, size_t locale_length);
+
+/* The site's parse with `pivot` (0: none asked), prepared now when the site
+ * holds none or one for another pivot. The formatter keeps every parse
+ * prepared until it closes, so this is for a call site whose format, width,
+ * locale and pivot stay the same from row to row; where any of them changes,
+ * calfmt_parse (with its bounded cache) is the way. Errors: those of
+ * calfmt_prepare_parse. */
+calfmt_error calfmt_sql_prepared_parse(calfmt_sql_call_site *site, int32_t pivot, const calfmt_prepared_parse **out);
 
 /* The width a render uses: the one asked, else the format's default. */
 static inline int32_t calfmt_sql_render_width(const calfmt_sql_call_site *site) {

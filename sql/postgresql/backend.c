@@ -107,7 +107,7 @@ typedef struct calfmt_pg_call_site {
     bool constant_arguments;
 } calfmt_pg_call_site;
 
-const calfmt_sql_call_site *calfmt_pg_site(FunctionCallInfo fcinfo, int format_arg, int width_arg, int locale_arg) {
+calfmt_sql_call_site *calfmt_pg_site(FunctionCallInfo fcinfo, int format_arg, int width_arg, int locale_arg) {
     calfmt_pg_call_site *pg_site = fcinfo->flinfo->fn_extra;
     if (pg_site == NULL) {
         pg_site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *pg_site);
@@ -137,4 +137,9 @@ const calfmt_sql_call_site *calfmt_pg_site(FunctionCallInfo fcinfo, int format_a
                         errhint("calfmt_formats() gives each format's min_width and max_width.")));
     if (error == CALFMT_E_LOCALE) raise_locale_error(function, locale, locale_length);
     calfmt_pg_raise(error, function);
+}
+
+bool calfmt_pg_site_is_constant(FunctionCallInfo fcinfo, int arg) {
+    const calfmt_pg_call_site *pg_site = fcinfo->flinfo->fn_extra;
+    return pg_site != NULL && pg_site->constant_arguments && constant_argument(fcinfo, arg);
 }

@@ -24,7 +24,11 @@ typedef enum calfmt_pg_on_error { CALFMT_PG_RAISE, CALFMT_PG_NULL } calfmt_pg_on
  * `format_arg`, the width in `width_arg` and the locale in `locale_arg`
  * (NULL width and locale: none asked). A bad argument raises an error
  * (22023, or the library's trouble). */
-const calfmt_sql_call_site *calfmt_pg_site(FunctionCallInfo fcinfo, int format_arg, int width_arg, int locale_arg);
+calfmt_sql_call_site *calfmt_pg_site(FunctionCallInfo fcinfo, int format_arg, int width_arg, int locale_arg);
+
+/* Whether the call site's format, width and locale and argument `arg` are
+ * constants of the query: the same on every row. */
+bool calfmt_pg_site_is_constant(FunctionCallInfo fcinfo, int arg);
 
 /* The backend's formatter for the locale in argument `locale_arg` (NULL or '': English names). */
 const calfmt_formatter *calfmt_pg_formatter(FunctionCallInfo fcinfo, int locale_arg);

@@ -22,10 +22,24 @@ static int is_field_overflow(uint32_t status) {
     return status == CALFMT_PARSE_NO_SUCH_DAY || status == CALFMT_PARSE_NO_DAY;
 }
 
+/* The site's prepared parse for `pivot` where the format, width, locale and
+ * pivot are constants of the query (the formatter keeps each parse prepared
+ * for as long as it lives, so one per changing value would pile up); NULL
+ * elsewhere, and calfmt_parse finds the parser on each call. */
+static const calfmt_prepared_parse *prepared_parse(FunctionCallInfo fcinfo, calfmt_sql_call_site *site, int32 pivot,
+                                                   const char *function) {
+    if (site->parse != NULL && site->parse_pivot == pivot) return site->parse;
+    if (!calfmt_pg_site_is_constant(fcinfo, 3)) return NULL;
+    const calfmt_prepared_parse *parse = NULL;
+    const calfmt_error error = calfmt_sql_prepared_parse(site, pivot, &parse);
+    if (error != CALFMT_OK) calfmt_pg_raise(error, function);
+    return parse;
+}
+
 static Datum parse_text(FunctionCallInfo fcinfo, calfmt_pg_on_error on_error) {
     if (PG_ARGISNULL(0) || PG_ARGISNULL(1)) PG_RETURN_NULL();
     const char *function = on_error == CALFMT_PG_NULL ? "calfmt_try_parse" : "calfmt_parse";
-    const calfmt_sql_call_site *site = calfmt_pg_site(fcinfo, 1, 2, 4);
+    calfmt_sql_call_site *site = calfmt_pg_site(fcinfo, 1, 2, 4);
     text *input = PG_GETARG_TEXT_PP(0);
     const char *bytes = VARDATA_ANY(input);
     const int length = (int)VARSIZE_ANY_EXHDR(input);
@@ -42,20 +56,24 @@ static Datum parse_text(FunctionCallInfo fcinfo, calfmt_pg_on_error on_error) {
                                    settings.pivot)));
     }
     calfmt_parsed parsed;
+    const calfmt_prepared_parse *prepared = prepared_parse(fcinfo, site, settings.pivot, function);
     const calfmt_error error =
-        calfmt_parse(site->formatter, site->format, site->width, bytes, (size_t)length, &settings, &parsed);
+        prepared != NULL
+            ? calfmt_parse_prepared(prepared, bytes, (size_t)length, &parsed)
+            : calfmt_parse(site->formatter, site->format, site->width, bytes, (size_t)length, &settings, &parsed);
     if (error != CALFMT_OK && error != CALFMT_E_VALUES) calfmt_pg_raise(error, function);
 
-    const char *why = calfmt_parse_status_name(parsed.status);
-    int code = is_field_overflow(parsed.status) ? ERRCODE_DATETIME_VALUE_OUT_OF_RANGE : ERRCODE_INVALID_DATETIME_FORMAT;
-    if (parsed.status == CALFMT_PARSE_MISSING) PG_RETURN_NULL();
     if (parsed.status == CALFMT_PARSE_OK) {
         const double day = parsed.day - CALFMT_PG_EPOCH_DAYS;
         if (isfinite(day) && day >= INT32_MIN && day <= INT32_MAX && IS_VALID_DATE((int32)day))
             PG_RETURN_DATEADT((DateADT)day);
-        why = "outside PostgreSQL's dates";
-        code = ERRCODE_DATETIME_VALUE_OUT_OF_RANGE;
     }
+    if (parsed.status == CALFMT_PARSE_MISSING) PG_RETURN_NULL();
+    const char *why = parsed.status == CALFMT_PARSE_OK ? "outside PostgreSQL's dates"
+                                                        : calfmt_parse_status_name(parsed.status);
+    const int code = parsed.status == CALFMT_PARSE_OK || is_field_overflow(parsed.status)
+                         ? ERRCODE_DATETIME_VALUE_OUT_OF_RANGE
+                         : ERRCODE_INVALID_DATETIME_FORMAT;
     if (on_error == CALFMT_PG_NULL) PG_RETURN_NULL();
     const int shown = pg_mbcliplen(bytes, length, CALFMT_PG_SHOWN_BYTES);
     char at_width[32] = "";

@@ -29,6 +29,15 @@ calfmt_sql_call_site *calfmt_sqlite_site(sqlite3_context *context, int argc, sql
                                          int locale_arg, const char *function);
 void calfmt_sqlite_done_with_site(sqlite3_context *context, calfmt_sql_call_site *site);
 
+/* Whether the site and argument `arg` stay the same from row to row: the
+ * site is kept on the format argument and the width, the locale and `arg`
+ * are constants of the statement, or not given. A constant argument is seen
+ * as one from the second row on, once calfmt_sqlite_mark_constant has marked
+ * it. */
+int calfmt_sqlite_site_is_constant(sqlite3_context *context, int argc, const calfmt_sql_call_site *site, int width_arg,
+                                   int locale_arg, int arg);
+void calfmt_sqlite_mark_constant(sqlite3_context *context, int argc, int arg);
+
 /* Sets the error of a failed libcalfmt call on the context. */
 void calfmt_sqlite_error(sqlite3_context *context, calfmt_error error, const char *function);
 

@@ -87,3 +87,13 @@ calfmt_sql_call_site *calfmt_sqlite_site(sqlite3_context *context, int argc, sql
 void calfmt_sqlite_done_with_site(sqlite3_context *context, calfmt_sql_call_site *site) {
     if (site != sqlite3_get_auxdata(context, 1)) sqlite3_set_auxdata(context, 1, site, sqlite3_free);
 }
+
+int calfmt_sqlite_site_is_constant(sqlite3_context *context, int argc, const calfmt_sql_call_site *site, int width_arg,
+                                   int locale_arg, int arg) {
+    return sqlite3_get_auxdata(context, 1) == site && marked(context, argc, width_arg) &&
+           marked(context, argc, locale_arg) && marked(context, argc, arg);
+}
+
+void calfmt_sqlite_mark_constant(sqlite3_context *context, int argc, int arg) {
+    mark(context, argc, arg);
+}

@@ -14,6 +14,19 @@
 
 #define CALFMT_SQLITE_SHOWN_CHARACTERS 100
 
+/* The site's prepared parse for `pivot` where the format, width, locale and
+ * pivot stay the same from row to row (the formatter keeps each parse
+ * prepared for as long as it lives, so one per changing value would pile
+ * up); NULL elsewhere, and calfmt_parse finds the parser on each call (and
+ * reports what a failed preparation would). */
+static const calfmt_prepared_parse *prepared_parse(sqlite3_context *context, int argc, calfmt_sql_call_site *site,
+                                                   int32_t pivot) {
+    if (site->parse != NULL && site->parse_pivot == pivot) return site->parse;
+    if (!calfmt_sqlite_site_is_constant(context, argc, site, 2, 4, 3)) return NULL;
+    const calfmt_prepared_parse *parse = NULL;
+    return calfmt_sql_prepared_parse(site, pivot, &parse) == CALFMT_OK ? parse : NULL;
+}
+
 static void parse_text(sqlite3_context *context, int argc, sqlite3_value **argv, calfmt_sqlite_on_error on_error) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -41,8 +54,13 @@ static void parse_text(sqlite3_context *context, int argc, sqlite3_value **argv,
     const char *text = (const char *)sqlite3_value_text(argv[0]);
     const size_t length = text != NULL ? (size_t)sqlite3_value_bytes(argv[0]) : 0;
     calfmt_parsed parsed;
+    const calfmt_prepared_parse *prepared = prepared_parse(context, argc, site, settings.pivot);
+    calfmt_sqlite_mark_constant(context, argc, 3);
     const calfmt_error error =
-        calfmt_parse(site->formatter, site->format, site->width, text != NULL ? text : "", length, &settings, &parsed);
+        prepared != NULL
+            ? calfmt_parse_prepared(prepared, text != NULL ? text : "", length, &parsed)
+            : calfmt_parse(site->formatter, site->format, site->width, text != NULL ? text : "", length, &settings,
+                           &parsed);
     /* Every day a text gives lies in the calendar's years; one that did not would be no date here. */
     char iso[CALFMT_SQL_ISO_DATE_SIZE];
     size_t iso_length = 0;

@@ -266,6 +266,24 @@ def test_a_constant_format_with_a_changing_width_and_locale():
     assert [r[0] for r in rows] == want and len(set(want)) == 6, want
 
 
+# (pivot, text, the day it gives at width 8 of dd/mm/yy): the window moves with the pivot.
+PIVOTS = [("1900", "07/03/24", "1924-03-07"), ("1990", "07/03/89", "2089-03-07"), ("NULL", "07/03/24", "2024-03-07"),
+          ("1900", "07/03/89", "1989-03-07"), ("1990", "07/03/24", "2024-03-07"), ("1900", "31/12/00", "1900-12-31")]
+
+
+def test_a_pivot_that_changes_row_by_row_and_one_that_stays():
+    """A constant pivot is read once for the call site; one that changes is read on every row."""
+    values = ", ".join(f"({i}, {p}::int, '{t}')" for i, (p, t, _) in enumerate(PIVOTS))
+    rows = psql(f"SELECT calfmt_parse(t, 'day_month_year_slash', 8, p) FROM (VALUES {values}) v(i, p, t) ORDER BY i")
+    assert [r[0] for r in rows] == [want for _, _, want in PIVOTS]
+    for pivot in ("1900", "1990", "NULL"):
+        texts = [(i, t, want) for i, (p, t, want) in enumerate(PIVOTS) if p == pivot]
+        values = ", ".join(f"({i}, '{t}')" for i, t, _ in texts)
+        rows = psql(f"SELECT calfmt_parse(t, 'day_month_year_slash', 8, {pivot}) FROM (VALUES {values}, {values}) "
+                    f"v(i, t) ORDER BY i")
+        assert [r[0] for r in rows] == [want for _, _, want in texts for _ in range(2)], pivot
+
+
 @pytest.mark.skipif(not PRELOADED, reason="the server runs without preloaded libraries")
 def test_a_preloaded_extension_binds_the_modules_in_the_postmaster():
     assert one("SHOW shared_preload_libraries") == "calfmt"

@@ -167,6 +167,26 @@ def test_a_constant_format_with_a_changing_width_and_locale(db):
     assert [r[0] for r in rows] == want and len(set(want)) == 6, want
 
 
+# (pivot, text, the day it gives at width 8 of dd/mm/yy): the window moves with the pivot.
+PIVOTS = [(1900, "07/03/24", "1924-03-07"), (1990, "07/03/89", "2089-03-07"), (None, "07/03/24", "2024-03-07"),
+          (1900, "07/03/89", "1989-03-07"), (1990, "07/03/24", "2024-03-07"), (1900, "31/12/00", "1900-12-31")]
+
+
+def test_a_pivot_that_changes_row_by_row_and_one_that_stays(db):
+    """A constant pivot is read once for the statement (from its second row on); one that changes is read on
+    every row."""
+    values = ", ".join(f"({i}, {'NULL' if p is None else p}, '{t}')" for i, (p, t, _) in enumerate(PIVOTS))
+    rows = db.execute(f"WITH v(i, p, t) AS (VALUES {values}) "
+                      f"SELECT calfmt_parse(t, 'day_month_year_slash', 8, p) FROM v ORDER BY i").fetchall()
+    assert [r[0] for r in rows] == [want for _, _, want in PIVOTS]
+    for pivot in (1900, 1990, None):
+        texts = [want_text for want_text in PIVOTS if want_text[0] == pivot]
+        values = ", ".join(f"('{t}')" for _, t, _ in texts * 2)
+        rows = db.execute(f"WITH v(t) AS (VALUES {values}) "
+                          f"SELECT calfmt_parse(t, 'day_month_year_slash', 8, ?) FROM v", (pivot,)).fetchall()
+        assert [r[0] for r in rows] == [want for _, _, want in texts * 2], pivot
+
+
 def shell(script, cwd=None, env=None):
     return subprocess.run([SHELL, ":memory:"], input=script, capture_output=True, text=True, cwd=cwd,
                           env={**os.environ, **(env or {})})
