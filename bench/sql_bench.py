@@ -13,7 +13,8 @@ serial and with 4 parallel workers (EXPLAIN checks that 4 are planned and
 launched), first as the extension loads by default (each backend and each
 parallel worker loads it and opens its formatter on its first call), then
 with the server restarted with calfmt in shared_preload_libraries (the
-postmaster opens the formatter, every process forked from it has it). SQLite (Python's sqlite3 module with the build's extension): the
+postmaster opens the formatter, every process forked from it has it), the
+table prewarmed into shared buffers before each. SQLite (Python's sqlite3 module with the build's extension): the
 same dates as ISO texts, calfmt_format(d, 'day_month_year_slash') against
 strftime('%d/%m/%Y', d).
 
@@ -91,10 +92,20 @@ def postgresql(server, n, runs):
     extension is loaded by default (on a backend's first call), then preloaded
     into the postmaster."""
     fill(server, n)
+    prewarm(server)
     medians = measure(server, runs, "")
     server.preload(True)
+    prewarm(server)
     medians.update(measure(server, runs, ", preloaded"))
     return medians
+
+
+def prewarm(server):
+    """The table into shared buffers, before each set of plans: a sequential
+    scan of a table larger than a quarter of shared_buffers reads through a
+    small ring of buffers, so a table not in them already (after the restart
+    that preloads the extension) would come from the OS cache on every scan."""
+    server.run("CREATE EXTENSION IF NOT EXISTS pg_prewarm; SELECT pg_prewarm('dates');")
 
 
 def fill(server, n):
