@@ -102,7 +102,7 @@ bool register_column_api(const char *module_dir) {
     // The same column calls in locales beside English: Latin-1 (German) and
     // beyond (Russian, Japanese), each field turned into UTF-8.
     for (const char *locale : {"de_DE", "ru_RU", "ja_JP"}) {
-        const calfmt_options in_locale{sizeof(calfmt_options), module_dir, locale, nullptr};
+        const calfmt_options in_locale{sizeof(calfmt_options), module_dir, locale, nullptr, nullptr};
         calfmt_formatter *lf = nullptr;
         if (calfmt_open(&in_locale, &lf) != CALFMT_OK) {
             std::fprintf(stderr, "format_bench: libcalfmt %s: %s\n", locale, calfmt_last_error_message());

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "core/format_catalog.h"
-#include "host/char_code.h"  // the locale code lib/renderer.h takes
+#include "host/char_code.h"  // a locale code of the harness's own, for lib/renderer.h
 #include "lib/formatter.h"
 #include "lib/renderer.h"
 #include "lib/values.h"

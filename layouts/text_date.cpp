@@ -11,6 +11,24 @@
 namespace calfmt {
 namespace {
 
+// The row of a text date's pieces, [weekday ", "] month [" " day ", " year],
+// as far as its band goes; returns how many.
+int text_date_row(const TextDate &date, bool weekday, Piece (&row)[7]) {
+    int count = 0;
+    if (weekday) {
+        row[count++] = date.weekday;
+        if (!date.month_shown) return count;
+        row[count++] = {", ", 2};
+    }
+    row[count++] = date.month;
+    if (!date.full) return count;
+    row[count++] = {" ", 1};
+    row[count++] = date.day;
+    row[count++] = {", ", 2};
+    row[count++] = date.year;
+    return count;
+}
+
 // The texts are a few characters long: a plain loop beats a library call.
 int32_t bounded_length(const char *text, int32_t room) {
     int32_t n = 0;
@@ -63,8 +81,13 @@ void FieldLine::finish(const char *text, int32_t length) {
     used_ = width_;
 }
 
+void put_text_date_justified(const TextDate &date, bool weekday, char *field, int32_t width) {
+    Piece row[7];
+    put_pieces_justified(row, text_date_row(date, weekday, row), field, width);
+}
+
 void put_text_date_rewritten(const TextDate &date, bool weekday, char *field, int32_t width) {
-    put_pieces_justified(date.pieces, date.count, field, width);
+    put_text_date_justified(date, weekday, field, width);
     if (!weekday) {
         fmt_move_day_first(field, width);
         return;

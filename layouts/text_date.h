@@ -77,20 +77,26 @@ inline constexpr TextDateStyle kWordDate{{3, 32, 31}, false, 0, 19, kWordDateBan
 
 // ---- The driver ----
 
-// A text date's pieces at a width: [weekday ", "] month [" " day ", " year].
-struct TextDate {
-    Piece pieces[7];
-    int count;
-    bool full;  // every piece of the style's widest band, day and year included
-};
+// Whether a style's bands show the year's last two digits anywhere: where
+// none does, the year shown is the whole year text, a constant the compiler
+// folds into each routine.
+constexpr bool shows_two_digit_years(const TextDateStyle &style) {
+    for (int32_t i = 0; i < style.band_count; ++i)
+        if (style.bands[i].day_and_year && !style.bands[i].four_digit_year) return true;
+    return false;
+}
 
-// Where a style's pieces stand in a full text date.
-template <const TextDateStyle &kStyle>
-struct PieceAt {
-    static constexpr int weekday = 0;
-    static constexpr int month = kStyle.weekday ? 2 : 0;
-    static constexpr int day = month + 2;
-    static constexpr int year = month + 4;
+// A text date's named pieces at a width, each read in place where its text
+// lies (the locale table, the texts source's buffers). In the row they make,
+// [weekday ", "] month [" " day ", " year], only the texts vary, so the
+// common case composes them by name; the general way builds the row
+// (text_date.cpp). Pieces the band does not show are left unset.
+struct TextDate {
+    Piece weekday;     // the styles with a weekday
+    Piece month;       // when month_shown
+    Piece day, year;   // when full
+    bool month_shown;  // else the weekday alone
+    bool full;         // every piece of the style's widest band, day and year included
 };
 
 // The opening of every text date and its pieces for the request's width:
@@ -106,30 +112,29 @@ template <const TextDateStyle &kStyle>
     double year, month, day;
     (void)fmt_split_date(&year, &month, &day, value);
     const TextDateBand &band = kStyle.band_for(request->width);
-    out.count = 0;
-    out.full = false;
+    out.month_shown = band.month != NameForm::none;
+    out.full = band.day_and_year;
     if constexpr (kStyle.weekday) {
         // A weekday number outside 1..7 has no name; it never reaches other texts.
         const LocaleText weekday =
             locale_entry(table, CALFMT_ITEM_WEEKDAY_NAME, trunc_int(host_calendar(CALFMT_CAL_WEEKDAY, value)), 7);
         const int32_t length = weekday.length < kStyle.weekday_room ? weekday.length : kStyle.weekday_room;
-        out.pieces[out.count++] = {weekday.chars, band.weekday == NameForm::whole ? length : short_form(length)};
-        if (band.month == NameForm::none) return true;
-        out.pieces[out.count++] = {", ", 2};
+        out.weekday = {weekday.chars, band.weekday == NameForm::whole ? length : short_form(length)};
+        if (!out.month_shown) return true;
     }
     texts(parts, table, month, day, year);
     // Never negative; saying so keeps the compiler from planning a move of a negative length.
     const int32_t month_length = parts.month_length < 0 ? 0
                                  : (parts.month_length < kStyle.month_room ? parts.month_length : kStyle.month_room);
-    out.pieces[out.count++] = {parts.month_name, band.month == NameForm::whole ? month_length : short_form(month_length)};
-    out.full = band.day_and_year;
-    if (!band.day_and_year) return true;
+    out.month = {parts.month_name, band.month == NameForm::whole ? month_length : short_form(month_length)};
+    if (!out.full) return true;
     // The two-digit year is the text's last two characters.
-    const int32_t year_shown = band.four_digit_year || parts.year_length < 2 ? parts.year_length : 2;
-    out.pieces[out.count++] = {" ", 1};
-    out.pieces[out.count++] = {parts.day_text, parts.day_length};
-    out.pieces[out.count++] = {", ", 2};
-    out.pieces[out.count++] = {parts.year_text + (parts.year_length - year_shown), year_shown};
+    int32_t year_shown = parts.year_length;
+    if constexpr (shows_two_digit_years(kStyle)) {
+        if (!band.four_digit_year && parts.year_length >= 2) year_shown = 2;
+    }
+    out.day = {parts.day_text, parts.day_length};
+    out.year = {parts.year_text + (parts.year_length - year_shown), year_shown};
     return true;
 }
 
@@ -141,16 +146,15 @@ template <const TextDateStyle &kStyle>
     if (!date.full) return false;
     ComposedText::Buffer buffer;
     ComposedText text(buffer);
-    using At = PieceAt<kStyle>;
     if constexpr (kStyle.weekday) {
-        text.put(date.pieces[At::weekday]);
+        text.put(date.weekday);
         text.put_comma();
     }
-    text.put(date.pieces[At::month]);
+    text.put(date.month);
     text.put_blank();
     text.put_day(parts);
     text.put_comma();
-    text.put_year(parts, date.pieces[At::year].length);
+    text.put_year(parts, date.year.length);
     return text.put_right(field, width);
 }
 
@@ -165,11 +169,10 @@ template <const TextDateStyle &kStyle>
 [[gnu::always_inline]] inline bool put_text_date_day_first(const TextDate &date, const DatePartTexts &parts,
                                                            char *field, int32_t width) {
     if (!date.full) return false;
-    using At = PieceAt<kStyle>;
-    const Piece &month = date.pieces[At::month], &day = date.pieces[At::day], &year = date.pieces[At::year];
+    const Piece &month = date.month, &day = date.day, &year = date.year;
     int32_t length = month.length + day.length + year.length + 3;
     if constexpr (kStyle.weekday) {
-        const Piece &weekday = date.pieces[At::weekday];
+        const Piece &weekday = date.weekday;
         if (weekday.length < 1 || month.length < 1 || weekday.chars[0] == ' ' || month.chars[0] == ' ') return false;
         // Both names searched before one test of the answers.
         if ((static_cast<int>(holds(weekday, ',')) | static_cast<int>(holds(month, ','))) != 0) return false;
@@ -185,7 +188,7 @@ template <const TextDateStyle &kStyle>
     ComposedText::Buffer buffer;
     ComposedText text(buffer);
     if constexpr (kStyle.weekday) {
-        text.put(date.pieces[At::weekday]);
+        text.put(date.weekday);
         text.put_comma();
     }
     text.put_day_month_year(parts, month, year.length);
@@ -199,6 +202,10 @@ template <const TextDateStyle &kStyle>
 // which frees the position just behind "Weekday, "; the weekday part then
 // moves one position right into it.
 void put_text_date_rewritten(const TextDate &date, bool weekday, char *field, int32_t width);
+
+// The month-first text written piece by piece from the field's left edge,
+// cut at its end, then right-justified: the way for every width and text.
+void put_text_date_justified(const TextDate &date, bool weekday, char *field, int32_t width);
 
 // The day's place in a text date: behind the month ("March 7, 2024") or in
 // front of it ("7 March 2024").
@@ -217,7 +224,7 @@ template <const TextDateStyle &kStyle, DayPlace kDay>
     if (!text_date_pieces<kStyle>(request, texts, parts, date, status)) return status;
     if constexpr (kDay == DayPlace::after_month) {
         if (!put_text_date_composed<kStyle>(date, parts, request->field, request->width))
-            put_pieces_justified(date.pieces, date.count, request->field, request->width);
+            put_text_date_justified(date, kStyle.weekday, request->field, request->width);
     } else {
         if (!put_text_date_day_first<kStyle>(date, parts, request->field, request->width))
             put_text_date_rewritten(date, kStyle.weekday, request->field, request->width);

@@ -25,7 +25,7 @@ fs::path mapped_file(const void *address) {
         // start-end perms offset dev inode path
         if (std::sscanf(line.c_str(), "%jx-%jx %*s %*s %*s %*s %n", &start, &end, &path_at) < 2) continue;
         if (at < start || at >= end) continue;
-        if (path_at <= 0 || static_cast<std::size_t>(path_at) >= line.size() || line[path_at] != '/') return {};
+        if (path_at <= 0 || static_cast<std::size_t>(path_at) >= line.size() || line[static_cast<std::size_t>(path_at)] != '/') return {};
         return fs::path(line.substr(static_cast<std::size_t>(path_at)));
     }
     return {};

@@ -13,9 +13,11 @@
 #include "core/format_catalog.h"
 #include "core/prepared_field.h"
 
+// The locale's code, declared only: a door passes on the formatter's
+// pointer (Formatter::code()) and never sees host/.
 namespace calfmt::host {
 class CharCode;
-}
+}  // namespace calfmt::host
 
 namespace calfmt::lib {
 

@@ -26,7 +26,7 @@ foreach(header lib/formatter.h lib/formats.h lib/parsing.h lib/renderer.h lib/va
     message(FATAL_ERROR "a door cannot include ${header}:\n${error}")
   endif()
 endforeach()
-foreach(header host/host.h host/loader.h parse/parser.h lib/names.h lib/modules.h)
+foreach(header host/host.h host/loader.h host/char_code.h parse/parser.h lib/names.h lib/modules.h)
   compile("${header}" code error)
   if(code EQUAL 0 OR NOT error MATCHES "(host|parse)/[a-z_]+\\.h: No such file")
     message(FATAL_ERROR "a door includes ${header} (it must not see host/ or parse/):\n${error}")

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <sstream>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -364,6 +366,8 @@ TEST(LibcalfmtOptions, TheIcuPluginNamedIsUsedAndShorterOptionsStillOpen) {
 // A second formatter open at once binds private copies of the modules; the
 // copies serve the next formatter once it closes, rather than being made
 // again for every one (seen as the memory files mapped in the process).
+// Copies left idle by formatters closed earlier in the process stay mapped
+// and serve too: only the copies mapped since the start count as made here.
 TEST(LibcalfmtOptions, CopiesOfTheModulesAreMadeOnceForFormattersOneAfterAnother) {
     const auto copies_mapped = [] {
         std::set<std::string> inodes;
@@ -377,15 +381,19 @@ TEST(LibcalfmtOptions, CopiesOfTheModulesAreMadeOnceForFormattersOneAfterAnother
         }
         return inodes;
     };
+    const std::set<std::string> idle = copies_mapped();
     const Formatter first = open();
-    std::set<std::string> seen;
+    std::set<std::string> first_round;
     for (int round = 0; round < 4; ++round) {
         const Formatter second = open();
         const std::set<std::string> now = copies_mapped();
-        EXPECT_EQ(now.size(), 3u) << "round " << round;  // calbasic, calstmpw, calstmpd
-        seen.insert(now.begin(), now.end());
+        std::set<std::string> made;
+        std::ranges::set_difference(now, idle, std::inserter(made, made.end()));
+        EXPECT_GE(now.size(), 3u) << "round " << round;   // calbasic, calstmpw, calstmpd
+        EXPECT_LE(made.size(), 3u) << "round " << round;  // one of each at most
+        if (round == 0) first_round = now;
+        EXPECT_EQ(now, first_round) << "round " << round << ": copies made again";
     }
-    EXPECT_EQ(seen.size(), 3u);
 }
 
 // Each formatter's hosts take seats of a fixed number; past them, open says

@@ -63,7 +63,8 @@ int first_column(const BatchOptions &o) { return o.columns.empty() ? o.field : o
 }  // namespace
 
 LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &options)
-    : renderer_(renderer), options_(options), append_(options.append && options.separator != 0),
+    : renderer_(renderer), field_(renderer.prepared()), as_written_(renderer.bytes_as_written()),
+      options_(options), append_(options.append && options.separator != 0),
       quoting_(options.quoting && options.separator != 0), single_(options.columns.size() <= 1),
       input_(options.input), unit_(options.unit),
       splitter_(options.separator, first_column(options)),
@@ -74,6 +75,18 @@ LineFormatter::LineFormatter(const Renderer &renderer, const BatchOptions &optio
         if (in_place_.size() <= at) in_place_.resize(at + 1);
         in_place_[at] = !append_;
     }
+}
+
+calfmt_status LineFormatter::render_field(double value, Buffer &out) {
+    if (!as_written_) return renderer_.render(value, out);
+    // Whole rows of room, as the renderer reserves: the field is blanked and
+    // looked at a row at a time. The room follows the bytes the request
+    // writes, so no width puts them past it.
+    const std::size_t room = std::max(field_.field_bytes(), 4 * PreparedField::kRow);
+    char *field = out.reserve(room);
+    const calfmt_status status = field_.render(value, field, room);
+    out.commit(renderer_.field_bytes());
+    return status;
 }
 
 void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out, std::vector<LineError> &errors,
@@ -91,7 +104,7 @@ void LineFormatter::emit_text(std::string_view text, bool too_long, Buffer &out,
         return;
     }
     const std::size_t from = out.size();
-    if (const calfmt_status status = renderer_.render(value, out); status != ST_OK) [[unlikely]]
+    if (const calfmt_status status = render_field(value, out); status != ST_OK) [[unlikely]]
         not_shown(text, status, errors, line);
     // Text dates may hold the separator ("Thursday, March 7, 2024").
     if (quoting_ && rendered_needs_quotes(out, from, options_.separator)) [[unlikely]]

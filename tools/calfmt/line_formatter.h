@@ -110,7 +110,15 @@ private:
     // No value text is longer; a longer one is reported, never kept whole.
     static constexpr std::size_t kMaxValueText = 64;
 
+    // Renders a value's field into `out` as renderer_ does.
+    [[gnu::always_inline]] inline calfmt_status render_field(double value, Buffer &out);
+
     const Renderer &renderer_;
+    // The renderer's prepared request, this formatter's own (one formatter
+    // per thread): fields that go out as the routine writes them render
+    // through it, with no copy of the request per value.
+    PreparedField field_;
+    const bool as_written_;
     const BatchOptions &options_;
     const bool append_;  // the rendering goes after the line's last field
     const bool quoting_;
