@@ -9,13 +9,22 @@ JOBS       ?= $(shell nproc)
 CMAKE      ?= cmake
 CTEST      ?= ctest
 PREFIX     ?= /usr/local
+# make package and its tests: Debian's tools for .deb files, and pip, venv and
+# setuptools for `pip install .`.
+PACKAGING_PACKAGES := dpkg-dev debhelper dh-python fakeroot lintian \
+              python3-pip python3-venv python3-setuptools python3-wheel
 # Debian packages the build and the tests need (all on a fresh machine of this kind);
 # the benchmarks add their peers ({fmt}, date, gawk, Miller) and python3 for the reports;
 # the Python package needs Debian's python3 with numpy, pandas, Dask and pybind11.
 PACKAGES   := cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
               libcli11-dev nlohmann-json3-dev libicu-dev pkgconf \
               libfmt-dev libhowardhinnant-date-dev python3 gawk \
-              python3-dev python3-numpy python3-pandas python3-dask python3-distributed pybind11-dev python3-pytest
+              python3-dev python3-numpy python3-pandas python3-dask python3-distributed pybind11-dev python3-pytest \
+              $(PACKAGING_PACKAGES)
+# The R package (r/) is built and checked by R itself: R with its development
+# files, and testthat for its tests.
+R_PACKAGES := r-base-dev r-cran-testthat
+PACKAGES   += $(R_PACKAGES)
 # Wanted but not needed: bench-batch compares with Miller where it is installed
 # and says so where it could not be.
 OPTIONAL_PACKAGES := miller
@@ -28,7 +37,7 @@ BENCH_MIN_TIME ?= 0.1
 PERF_DOC ?= docs/performance.md
 SPLICE = $(if $(PERF_DOC),python3 bench/splice_doc.py $(PERF_DOC),@true)
 
-.PHONY: all deps build install demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python bench-parse fuzz clean
+.PHONY: all deps build install install-r package demo test check test-plain test-asan test-tsan test-fuzz test-long bench bench-batch bench-python bench-parse bench-r fuzz clean
 
 all: build
 
@@ -62,9 +71,32 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-# Installs the modules, the header, calfmt, its man page, calfmt.pc and the CMake package.
+# Installs the modules, the header, calfmt, its man page, calfmt.pc and the CMake
+# package; then the R package into R's site library (R_LIBRARY), linked to
+# the libcalfmt just installed, when R is there.
 install: build
 	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+	@$(MAKE) --no-print-directory install-r
+
+R          ?= R
+R_LIBRARY  ?= $(shell $(R) --vanilla --quiet --no-echo -e 'cat(.Library.site[1])' 2>/dev/null)
+R_STAGE     = $(CMAKE) -DSOURCE_DIR=$(CURDIR) -DBUILD_DIR=$(abspath $(BUILD)) -DR=$$(command -v $(R))
+install-r:
+	@if ! command -v $(R) >/dev/null 2>&1; then \
+	  echo "R not found: the R package calfmt is not installed (sudo apt-get install $(R_PACKAGES), then make install-r)"; \
+	elif [ -z "$(R_LIBRARY)" ]; then echo "R has no site library: name one with make install-r R_LIBRARY=<folder>"; exit 1; \
+	elif ! mkdir -p "$(R_LIBRARY)" 2>/dev/null || [ ! -w "$(R_LIBRARY)" ]; then \
+	  echo "R library $(R_LIBRARY) is not writable: run as root, or make install-r R_LIBRARY=<folder of yours>"; exit 1; \
+	else $(R_STAGE) -DACTION=install -DPREFIX=$(abspath $(PREFIX)) -DLIBRARY=$(R_LIBRARY) -DWORK_DIR=$(abspath $(BUILD))/r/install -P r/stage.cmake; fi
+
+# Debian packages of this tree in $(PACKAGE_DIR): calfmt (the tool, the
+# modules, the ICU plugin, the man page), libcalfmt1, libcalfmt-dev,
+# python3-calfmt and r-other-calfmt (the R package), of the version in
+# VERSION; then lintian on them.
+PACKAGE_DIR ?= build-package
+package: deps
+	packaging/build-debs.sh $(PACKAGE_DIR) $(JOBS)
+	lintian --fail-on error $(PACKAGE_DIR)/*.changes
 
 # Builds quietly, then shows calfmt at work: one date in every format, a few
 # formats at every width, a CSV column formatted in batch mode, and texts
@@ -108,8 +140,9 @@ test-plain: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE long
 
+# The packaging tests build on JOBS cores (CALFMT_JOBS), one at a time.
 test-long: test-plain
-	$(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L long
+	CALFMT_JOBS=$(JOBS) $(CTEST) --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L long
 
 # The same tests with sanitizers. A Debug build: it compiles much faster than
 # an optimised one. CALFMT_TEST_STRIDE thins the golden digest's grid of days
@@ -207,8 +240,19 @@ bench-parse: deps $(BUILD)/CMakeCache.txt
 	  --markdown $(BUILD)/bench/parse_batch.md
 	$(SPLICE) parse_batch $(BUILD)/bench/parse_batch.md
 
+# The R package on BATCH_VALUES dates of 1900-2099: cf_format against
+# format(d, "%d/%m/%Y") and cf_parse against as.Date(x, "%d/%m/%Y"),
+# outputs compared first, medians of R_BENCH_RUNS runs (bench/r_bench.R).
+R_BENCH_RUNS ?= 5
+bench-r: build
+	@mkdir -p $(BUILD)/bench
+	$(R_STAGE) -DACTION=install -DLIBRARY=$(abspath $(BUILD))/r/bench/library -DWORK_DIR=$(abspath $(BUILD))/r/bench -P r/stage.cmake
+	R_LIBS=$(BUILD)/r/bench/library $(R) --vanilla --quiet --no-echo -f bench/r_bench.R --args --values $(BATCH_VALUES) \
+	  --runs $(R_BENCH_RUNS) --threads $(PYTHON_THREADS) --markdown $(BUILD)/bench/r.md
+	$(SPLICE) r $(BUILD)/bench/r.md
+
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain build-package build-pip
 
 # ---- The SQL doors (sql/): a PostgreSQL extension and a SQLite loadable extension ----
 # Their Debian packages join `make deps`. `make install` also puts the

@@ -149,8 +149,15 @@ public:
         char name[] = "/tmp/calfmt_modules_XXXXXX";
         if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
         dir_ = name;
-        for (const char *module : {"calbasic", "calstmpw", "calstmpd"})
-            fs::copy_file(built_module(module), dir_ / (std::string(module) + ".so"));
+        // A constructor that throws runs no destructor: the folder goes here.
+        try {
+            for (const char *module : {"calbasic", "calstmpw", "calstmpd"})
+                fs::copy_file(built_module(module), dir_ / (std::string(module) + ".so"));
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);
+            throw;
+        }
     }
     ~ModuleFolder() {
         std::error_code ignored;

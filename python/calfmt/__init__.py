@@ -22,6 +22,7 @@ import numpy as np
 
 from ._errors import CalfmtError, CalfmtValueError
 from . import _calfmt, _values
+from ._version import __version__
 
 __all__ = ["format", "formats", "parse", "CalfmtError", "CalfmtValueError"]
 

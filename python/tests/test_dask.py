@@ -1,6 +1,7 @@
 """calfmt.dask.format over the partitions of a Dask column: the same as
 calfmt.format over the whole pandas column, on one process and on a cluster
 of worker processes."""
+import dask
 import dask.dataframe as dd
 import numpy as np
 import pandas as pd
@@ -8,6 +9,7 @@ import pytest
 
 import calfmt
 import calfmt.dask
+from waits import WAIT
 
 
 def frame(partitions):
@@ -50,7 +52,9 @@ def test_a_local_cluster_of_worker_processes_agrees_with_one_process():
     from distributed import Client, LocalCluster
 
     pandas_frame, dask_frame = frame(40)
-    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
+    # distributed gives a connection 30 s, less than a worker process can take to start on a busy machine.
+    with dask.config.set({"distributed.comm.timeouts.connect": WAIT, "distributed.comm.timeouts.tcp": WAIT}), \
+            LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
             Client(cluster) as client:
         assert len(client.scheduler_info()["workers"]) == 2
         got = computed(dask_frame)

@@ -9,6 +9,7 @@ import numpy as np
 import pytest
 
 import calfmt
+from waits import WAIT
 
 ISO = "year_month_day_dash"
 
@@ -83,7 +84,7 @@ def test_a_missing_module_folder_is_an_error_naming_it(tmp_path):
     script = "import calfmt\ntry:\n    calfmt.format(['2024-03-07'], 'DTDATE')\nexcept calfmt.CalfmtError as e:\n" \
              "    print(e.status); print(e)\n"
     env = dict(os.environ, CALFMT_MODULES=str(tmp_path / "nowhere"))
-    run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True, text=True, timeout=60)
+    run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True, text=True, timeout=WAIT)
     assert run.returncode == 0, run.stderr
     status, message = run.stdout.splitlines()[:2]
     assert status == "CALFMT_E_NO_MODULES" and "nowhere" in message

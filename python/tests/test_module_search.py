@@ -8,6 +8,7 @@ import sys
 import pytest
 
 import calfmt
+from waits import WAIT
 
 SCRIPT = ("import calfmt\ntry:\n    calfmt.format(['2024-03-07T13:00:00'], 'DTWKDATX')\n"
           "except calfmt.CalfmtError as e:\n    print(e.status); print(e)\n")
@@ -20,7 +21,7 @@ FIND_MODULES = ("import calfmt, os\ncalfmt.format([1.0], 3)\n"
 
 def _loaded_modules():
     """The folder a fresh process loads calbasic.so from, as the kernel names it."""
-    run = subprocess.run([sys.executable, "-c", FIND_MODULES], capture_output=True, text=True, timeout=60)
+    run = subprocess.run([sys.executable, "-c", FIND_MODULES], capture_output=True, text=True, timeout=WAIT)
     assert run.returncode == 0, run.stderr
     return run.stdout.strip()
 
@@ -41,7 +42,7 @@ def _modules_with_fifo(tmp_path):
 def test_modules_only_where_chosen(tmp_path, name, modules, status, says):
     env = dict(os.environ, CALFMT_MODULES=modules(tmp_path))
     run = subprocess.run([sys.executable, "-c", SCRIPT], env=env, cwd=tmp_path, capture_output=True, text=True,
-                         timeout=60)
+                         timeout=WAIT)
     assert run.returncode == 0, run.stderr
     got_status, message = run.stdout.splitlines()[:2]
     assert got_status == status and says in message, run.stdout

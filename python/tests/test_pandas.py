@@ -8,6 +8,7 @@ import pandas as pd
 import pytest
 
 import calfmt
+from waits import WAIT
 
 
 def test_series_keeps_index_and_name_and_agrees_with_strftime():
@@ -42,7 +43,7 @@ def test_accessor_whichever_is_imported_first():
     for first, second in (("calfmt", "pandas"), ("pandas", "calfmt")):
         script = f"import {first}, {second}\n" \
                  "import pandas as pd\nprint(pd.Series(['2024-03-07']).calfmt.format('DTDATE').iloc[0].strip())"
-        run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+        run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=WAIT)
         assert run.stdout.strip() == "07MAR24", (first, run.stderr)
 
 

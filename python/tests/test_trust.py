@@ -12,6 +12,7 @@ import pytest
 
 import calfmt
 import calfmt.dask
+from waits import WAIT
 
 
 @pytest.mark.parametrize("values, fmt, status", [
@@ -66,11 +67,11 @@ def test_a_worker_process_error_comes_back_as_itself():
     context = multiprocessing.get_context("spawn")
     with concurrent.futures.ProcessPoolExecutor(1, mp_context=context) as pool:
         with pytest.raises(calfmt.CalfmtValueError) as raised:
-            pool.submit(_format_one, 1e300).result(timeout=60)
+            pool.submit(_format_one, 1e300).result(timeout=WAIT)
     assert raised.value.status == "ST_VALUE_OUT_OF_RANGE" and raised.value.count == 1
     with context.Pool(1) as pool:
         with pytest.raises(calfmt.CalfmtValueError):
-            pool.apply_async(_format_one, (1e300,)).get(timeout=60)
+            pool.apply_async(_format_one, (1e300,)).get(timeout=WAIT)
 
 
 @pytest.mark.parametrize("call", [

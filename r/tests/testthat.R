@@ -1,0 +1,4 @@
+library(testthat)
+library(calfmt)
+
+test_check("calfmt")
