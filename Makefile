@@ -286,3 +286,28 @@ bench-columns: deps $(BUILD)/CMakeCache.txt $(COLUMNS_NPM)/node_modules/.package
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-fuzz-plain build-package build-pip
+
+# ---- The SQL doors (sql/): a PostgreSQL extension and a SQLite loadable extension ----
+# Their Debian packages join `make deps`. `make install` also puts the
+# PostgreSQL extension where pg_config says (outside PREFIX; it finds
+# libcalfmt in PREFIX's lib folder), or says why it could not. `make
+# bench-sql` measures both on BATCH_VALUES dates (docs/performance.md).
+PACKAGES += postgresql-15 postgresql-server-dev-15 libsqlite3-dev sqlite3
+SQL_BENCH_RUNS ?= 5
+.PHONY: install-sql bench-sql
+install: install-sql
+install-sql: build
+	@if ! grep -q '^CALFMT_POSTGRESQL:INTERNAL=ON' $(BUILD)/CMakeCache.txt; then \
+	  echo "PostgreSQL extension: not installed, not built (no pg_config with server headers: make deps installs postgresql-server-dev-15)"; \
+	elif pkglibdir=$$("$$(sed -n 's/^CALFMT_PG_CONFIG:FILEPATH=//p' $(BUILD)/CMakeCache.txt)" --pkglibdir) && \
+	     [ ! -w "$$pkglibdir" ] && [ -z "$$DESTDIR" ]; then \
+	  echo "PostgreSQL extension: not installed, $$pkglibdir is not writable (make install as root, or DESTDIR=...)"; \
+	else \
+	  $(CMAKE) -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null && \
+	  $(CMAKE) --build $(BUILD) -j $(JOBS) --target calfmt_postgresql calfmt_postgresql_scripts && \
+	  $(CMAKE) --install $(BUILD) --component postgresql; \
+	fi
+bench-sql: build
+	/usr/bin/python3 bench/sql_bench.py $(BUILD) --values $(BATCH_VALUES) --runs $(SQL_BENCH_RUNS) \
+	  --markdown $(BUILD)/bench/sql.md
+	$(SPLICE) sql $(BUILD)/bench/sql.md

@@ -211,9 +211,15 @@ CALFMT_EXPORT calfmt_error calfmt_render(const calfmt_formatter *formatter, int 
         return fail(CALFMT_E_ARGUMENT, "calfmt_render: a NULL argument");
     FieldWriter writer;
     if (const calfmt_error e = formatter->writer(format, width, writer); e != CALFMT_OK) return e;
+    return calfmt::capi::write_field(writer, "calfmt_render", value, out, out_size, length, status);
+}
+
+calfmt_error calfmt::capi::write_field(const FieldWriter &writer, const char *caller, double value, char *out,
+                                       size_t out_size, size_t *length, uint32_t *status) {
     if (out_size < writer.field_bytes())
-        return fail(CALFMT_E_ARGUMENT, "calfmt_render: out_size " + std::to_string(out_size) + " is below the " +
-                                           std::to_string(writer.field_bytes()) + " bytes a field may take");
+        return fail(CALFMT_E_ARGUMENT, std::string(caller) + ": out_size " + std::to_string(out_size) +
+                                           " is below the " + std::to_string(writer.field_bytes()) +
+                                           " bytes a field may take");
     calfmt_status s;
     *length = writer.write(value, out, s);
     *status = s;

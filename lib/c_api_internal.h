@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -54,6 +55,11 @@ struct Entry {
 };
 
 class ParserCache;  // c_api_parse.cpp
+
+// One value's field through `writer` into out[0 .. out_size): the body of
+// calfmt_render and calfmt_render_prepared (`caller` names it in messages).
+calfmt_error write_field(const FieldWriter &writer, const char *caller, double value, char *out, size_t out_size,
+                         size_t *length, uint32_t *status);
 
 // What a column call answers once its parts have run: their error, else the
 // count of items that failed in *failed (when given) and, when there are
@@ -110,6 +116,11 @@ calfmt_error run_parts(const char *what, std::size_t n, int threads, Part &&part
 
 }  // namespace calfmt::capi
 
+// A format at a width of one formatter, checked once (calfmt_prepare_render).
+struct calfmt_prepared_render {
+    calfmt::capi::FieldWriter writer;
+};
+
 struct calfmt_formatter {
     calfmt_formatter();
     ~calfmt_formatter();
@@ -118,6 +129,11 @@ struct calfmt_formatter {
     std::array<calfmt::capi::Entry, calfmt::capi::kFormatCount> entries;
     std::string missing = ".";  // what a missing value shows, and so the text read back as one
     std::unique_ptr<calfmt::capi::ParserCache> parsers;
+    // The renders prepared so far, by format and width; kept until close, so a
+    // handle given out stays valid as long as the formatter. At most one per
+    // format and width: a few thousand at the very most.
+    std::mutex prepared_mutex;
+    std::array<std::vector<std::unique_ptr<calfmt_prepared_render>>, calfmt::capi::kFormatCount> prepared;
 
     // The format's writer at `width` (0: its default), or an error.
     calfmt_error writer(int format, int32_t width, calfmt::capi::FieldWriter &out) const;

@@ -1,6 +1,7 @@
 // The C API's reading of texts back: calfmt_parse and its column forms over
 // parse::Parser, with the parsers a formatter has prepared kept for the next
-// call with the same format, width and settings.
+// call with the same format, width and settings, and the prepared parses
+// (calfmt_prepare_parse), kept until the formatter closes.
 #include <calfmt/libcalfmt.h>
 
 #include <cmath>
@@ -56,10 +57,22 @@ struct Key {
     }
 };
 
-struct Prepared {
+}  // namespace
+
+}  // namespace calfmt::capi
+
+// A parser and what its settings view; the cache's entries and the prepared
+// parses the C API hands out alike.
+struct calfmt_prepared_parse {
     std::string missing;  // the parser's settings view it
-    std::optional<parse::Parser> parser;
+    std::optional<calfmt::parse::Parser> parser;
 };
+
+namespace calfmt::capi {
+
+namespace {
+
+using Prepared = calfmt_prepared_parse;
 
 // A program that varies the pivot value by value would otherwise grow the
 // cache without end; past this many, it starts again.
@@ -87,31 +100,55 @@ public:
         }
     }
 
+    // The parser for `key` in *out, kept until the formatter closes: the
+    // cache above may let its own go, a prepared parse never.
+    calfmt_error keep(calfmt_formatter &owner, const Key &key, const Prepared *&out) {
+        return guarded([&] {
+            std::unique_lock lock(mutex_);
+            auto it = kept_.find(key);
+            if (it == kept_.end()) it = store(kept_, key, make(owner, key));
+            out = it->second.get();
+            return CALFMT_OK;
+        });
+    }
+
 private:
+    using Parsers = std::map<Key, std::unique_ptr<Prepared>>;
+
     calfmt_error prepare(calfmt_formatter &owner, const Key &key) {
         return guarded([&] {
             std::unique_lock lock(mutex_);
             if (parsers_.count(key) != 0) return CALFMT_OK;
             if (parsers_.size() >= kMaxParsers) parsers_.clear();
-            const lib::FormatInfo &format = host::kFormats[key.format];
-            auto prepared = std::unique_ptr<Prepared>(new Prepared{std::string(key.missing), std::nullopt});
-            parse::Settings settings;
-            settings.width = key.width;
-            settings.default_width = owner.entries[static_cast<std::size_t>(key.format)].default_width;
-            settings.pivot = key.pivot;
-            settings.lenient = key.lenient;
-            settings.utf8 = true;  // read into the formatter's code (make_parser)
-            settings.missing = prepared->missing;
-            prepared->parser = lib::make_parser(*owner.formatter, format, settings);
-            Key stored = key;
-            stored.missing = prepared->missing;
-            parsers_.emplace(stored, std::move(prepared));
+            store(parsers_, key, make(owner, key));
             return CALFMT_OK;
         });
     }
 
+    static std::unique_ptr<Prepared> make(calfmt_formatter &owner, const Key &key) {
+        const lib::FormatInfo &format = host::kFormats[key.format];
+        auto prepared = std::unique_ptr<Prepared>(new Prepared{std::string(key.missing), std::nullopt});
+        parse::Settings settings;
+        settings.width = key.width;
+        settings.default_width = owner.entries[static_cast<std::size_t>(key.format)].default_width;
+        settings.pivot = key.pivot;
+        settings.lenient = key.lenient;
+        settings.utf8 = true;  // read into the formatter's code (make_parser)
+        settings.missing = prepared->missing;
+        prepared->parser = lib::make_parser(*owner.formatter, format, settings);
+        return prepared;
+    }
+
+    // The key stored views the parser's own copy of the missing-value text.
+    static Parsers::iterator store(Parsers &parsers, const Key &key, std::unique_ptr<Prepared> prepared) {
+        Key stored = key;
+        stored.missing = prepared->missing;
+        return parsers.emplace(stored, std::move(prepared)).first;
+    }
+
     std::shared_mutex mutex_;
-    std::map<Key, std::unique_ptr<Prepared>> parsers_;
+    Parsers parsers_;
+    Parsers kept_;  // the prepared parses, never let go
 };
 
 namespace {
@@ -145,6 +182,18 @@ bool gives_no_day(parse::Status status) { return status != parse::Status::ok && 
 
 double day_of(const parse::Result &r) {
     return r.status == parse::Status::ok ? double(r.day) : std::numeric_limits<double>::quiet_NaN();
+}
+
+// One text through `parser`, then what calfmt_parse and calfmt_parse_prepared answer for it.
+parse::Result read_one(const parse::Parser &parser, const char *text, size_t length) {
+    return parser.parse(std::string_view(length > 0 ? text : "", length));
+}
+
+calfmt_error answer(const parse::Result &r, calfmt_parsed *out) {
+    *out = calfmt_parsed{day_of(r), static_cast<uint32_t>(r.status), static_cast<uint32_t>(r.kind), r.width, r.part};
+    if (gives_no_day(r.status))
+        return fail(CALFMT_E_VALUES, std::string("the text gives no day: ") + parse::status_text(r.status));
+    return CALFMT_OK;
 }
 
 // Reads texts [begin, end) of a column whose text i is text(i) (a view, or
@@ -220,15 +269,31 @@ CALFMT_EXPORT calfmt_error calfmt_parse(const calfmt_formatter *formatter, int f
     auto &owner = const_cast<calfmt_formatter &>(*formatter);
     parse::Result r;
     const calfmt_error e = owner.parsers->with(owner, key, [&](const parse::Parser &parser) {
-        r = parser.parse(std::string_view(length > 0 ? text : "", length));
+        r = calfmt::capi::read_one(parser, text, length);
         return CALFMT_OK;
     });
     if (e != CALFMT_OK) return e;
-    *out = calfmt_parsed{calfmt::capi::day_of(r), static_cast<uint32_t>(r.status), static_cast<uint32_t>(r.kind),
-                         r.width, r.part};
-    if (calfmt::capi::gives_no_day(r.status))
-        return fail(CALFMT_E_VALUES, std::string("the text gives no day: ") + parse::status_text(r.status));
-    return CALFMT_OK;
+    return calfmt::capi::answer(r, out);
+}
+
+CALFMT_EXPORT calfmt_error calfmt_prepare_parse(const calfmt_formatter *formatter, int format, int32_t width,
+                                                const calfmt_parse_settings *settings,
+                                                const calfmt_prepared_parse **out) {
+    if (out != nullptr) *out = nullptr;
+    if (formatter == nullptr || out == nullptr) return fail(CALFMT_E_ARGUMENT, "calfmt_prepare_parse: a NULL argument");
+    calfmt::capi::Key key;
+    if (const calfmt_error e = calfmt::capi::key_for(*formatter, "calfmt_prepare_parse", format, width, settings, key);
+        e != CALFMT_OK)
+        return e;
+    auto &owner = const_cast<calfmt_formatter &>(*formatter);
+    return owner.parsers->keep(owner, key, *out);
+}
+
+CALFMT_EXPORT calfmt_error calfmt_parse_prepared(const calfmt_prepared_parse *prepared, const char *text,
+                                                 size_t length, calfmt_parsed *out) {
+    if (prepared == nullptr || (text == nullptr && length > 0) || out == nullptr)
+        return fail(CALFMT_E_ARGUMENT, "calfmt_parse_prepared: a NULL argument");
+    return calfmt::capi::answer(calfmt::capi::read_one(*prepared->parser, text, length), out);
 }
 
 CALFMT_EXPORT calfmt_error calfmt_parse_column(const calfmt_formatter *formatter, int format, int32_t width,

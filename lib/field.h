@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/prepared_field.h"
 
@@ -32,8 +33,20 @@ public:
     // Writes value's field at `out` (room for field_bytes()); returns its length.
     std::size_t write(double value, char *out, calfmt_status &status) const {
         if (code_ != nullptr) return write_in_code(value, out, status);
-        status = field_.render_shared(value, out, field_.field_bytes());
-        return field_.field_bytes();
+        const std::size_t n = field_.field_bytes();
+#if defined(__SSE2__)
+        // A field of up to four rows is blanked and looked at a row at a
+        // time in memory of whole rows, then moved to the caller's, which
+        // may end at the field's end.
+        if (field_.rows() != 0) {
+            alignas(PreparedField::kRow) char rows[4 * PreparedField::kRow];
+            status = field_.render_shared(value, rows, sizeof rows);
+            std::memcpy(out, rows, n);
+            return n;
+        }
+#endif
+        status = field_.render_shared(value, out, n);
+        return n;
     }
 
     // The fields of values [begin, end) of a column, field i at out + i *

@@ -1,7 +1,7 @@
 // libcalfmt's parse calls through the shared library: single texts with their
-// statuses, kinds and settings, the two column forms against one text at a
-// time on one thread and several, the errors, and many threads asking for
-// parsers at once.
+// statuses, kinds and settings (each read by calfmt_parse and by a prepared
+// parse alike), the two column forms against one text at a time on one
+// thread and several, the errors, and many threads asking for parsers at once.
 #include <calfmt/libcalfmt.h>
 
 #include <gmock/gmock.h>
@@ -37,10 +37,33 @@ struct Outcome {
     calfmt_parsed parsed;
 };
 
+bool same(const calfmt_parsed &a, const calfmt_parsed &b) {
+    return (a.day == b.day || (std::isnan(a.day) && std::isnan(b.day))) && a.status == b.status && a.kind == b.kind &&
+           a.width == b.width && a.part == b.part;
+}
+
+const calfmt_prepared_parse *prepare(const calfmt_formatter *f, int id, int32_t width,
+                                     const calfmt_parse_settings *s = nullptr) {
+    const calfmt_prepared_parse *p = nullptr;
+    EXPECT_EQ(calfmt_prepare_parse(f, id, width, s, &p), CALFMT_OK) << calfmt_last_error_message();
+    return p;
+}
+
+// calfmt_parse's outcome, checked against the prepared parse of the same
+// arguments: the same error, *out and message.
 Outcome parse(const calfmt_formatter *f, const char *format, int32_t width, const std::string &text,
               const calfmt_parse_settings *s = nullptr) {
     Outcome o{};
     o.error = calfmt_parse(f, id_of(f, format), width, text.data(), text.size(), s, &o.parsed);
+    const std::string message = o.error != CALFMT_OK ? calfmt_last_error_message() : "";
+    Outcome prepared{};
+    prepared.error =
+        calfmt_parse_prepared(prepare(f, id_of(f, format), width, s), text.data(), text.size(), &prepared.parsed);
+    EXPECT_EQ(prepared.error, o.error) << format << " \"" << text << "\"";
+    EXPECT_TRUE(same(prepared.parsed, o.parsed)) << format << " \"" << text << "\"";
+    if (o.error != CALFMT_OK) {
+        EXPECT_EQ(calfmt_last_error_message(), message);
+    }
     return o;
 }
 
@@ -163,6 +186,7 @@ TEST(LibcalfmtParse, ColumnsAgreeWithOneTextAtATime) {
                                               Column{"day_month_abbrev_year", "1583-01-01", "2400-01-01"},
                                               Column{"DTDATE", "1950-01-01", "2049-12-31"}}) {
         const int id = id_of(f.get(), format);
+        const calfmt_prepared_parse *prepared = prepare(f.get(), id, 0);
         calfmt_format_info info{};
         ASSERT_EQ(calfmt_format_info_of(f.get(), id, &info), CALFMT_OK);
         const double per_value = info.unit == CALFMT_SECONDS ? 86400 : 1;
@@ -195,10 +219,12 @@ TEST(LibcalfmtParse, ColumnsAgreeWithOneTextAtATime) {
             EXPECT_EQ(failed, 2u) << format;
             EXPECT_EQ(listed_failed, 2u) << format;
             for (size_t i = 0; i < n; ++i) {
-                calfmt_parsed one{};
+                calfmt_parsed one{}, through_prepared{};
                 (void)calfmt_parse(f.get(), id, 0, pointers[i], lengths[i], nullptr, &one);
+                (void)calfmt_parse_prepared(prepared, pointers[i], lengths[i], &through_prepared);
                 const std::string where = std::string(format) + " text " + std::to_string(i) + " \"" +
                                           std::string(pointers[i], lengths[i]) + "\" threads " + std::to_string(threads);
+                ASSERT_TRUE(same(through_prepared, one)) << where;
                 ASSERT_EQ(statuses[i], one.status) << where;
                 ASSERT_EQ(listed_statuses[i], one.status) << where;
                 ASSERT_EQ(kinds[i], one.kind) << where;
@@ -295,6 +321,87 @@ TEST(LibcalfmtParse, RefusedCalls) {
     }
 }
 
+// Preparing refuses what calfmt_parse refuses, and leaves *out NULL.
+TEST(LibcalfmtParse, RefusedPreparedParses) {
+    const Formatter f = open();
+    const int slot3 = id_of(f.get(), "3");
+    const calfmt_parse_settings short_size{sizeof(int), 0, 0, nullptr};
+    const calfmt_parse_settings far_pivot = settings(-1'000'000);
+    struct Case {
+        const char *name;
+        const calfmt_formatter *formatter;
+        int format;
+        int32_t width;
+        const calfmt_parse_settings *settings;
+        calfmt_error want;
+        const char *message;
+    } cases[] = {
+        {"format", f.get(), 99, 0, nullptr, CALFMT_E_FORMAT, "no format with id 99"},
+        {"width", f.get(), slot3, 99, nullptr, CALFMT_E_WIDTH, "outside the bounds"},
+        {"no formatter", nullptr, slot3, 0, nullptr, CALFMT_E_ARGUMENT, "calfmt_prepare_parse: a NULL argument"},
+        {"settings size", f.get(), slot3, 0, &short_size, CALFMT_E_ARGUMENT, "calfmt_prepare_parse: settings.size"},
+        {"pivot", f.get(), slot3, 0, &far_pivot, CALFMT_E_ARGUMENT, "pivot -1000000"},
+    };
+    for (const Case &c : cases) {
+        const calfmt_prepared_parse *p = reinterpret_cast<const calfmt_prepared_parse *>(&c);
+        EXPECT_EQ(calfmt_prepare_parse(c.formatter, c.format, c.width, c.settings, &p), c.want) << c.name;
+        EXPECT_EQ(p, nullptr) << c.name << ": *out NULL after a failure";
+        EXPECT_THAT(calfmt_last_error_message(), HasSubstr(c.message)) << c.name;
+    }
+    EXPECT_EQ(calfmt_prepare_parse(f.get(), slot3, 0, nullptr, nullptr), CALFMT_E_ARGUMENT);
+
+    const calfmt_prepared_parse *p = prepare(f.get(), slot3, 10);
+    calfmt_parsed out{};
+    EXPECT_EQ(calfmt_parse_prepared(nullptr, "07/03/2024", 10, &out), CALFMT_E_ARGUMENT);
+    EXPECT_EQ(calfmt_parse_prepared(p, nullptr, 10, &out), CALFMT_E_ARGUMENT);
+    EXPECT_EQ(calfmt_parse_prepared(p, "07/03/2024", 10, nullptr), CALFMT_E_ARGUMENT);
+    EXPECT_THAT(calfmt_last_error_message(), HasSubstr("calfmt_parse_prepared: a NULL argument"));
+    EXPECT_EQ(calfmt_parse_prepared(p, nullptr, 0, &out), CALFMT_E_VALUES);  // no bytes: an empty text
+    EXPECT_EQ(out.status, uint32_t{CALFMT_PARSE_EMPTY});
+}
+
+// One prepared parse per format, width and settings: asked again, or with
+// settings that say the same (the defaults spelled out, an equal missing
+// text elsewhere in memory), the same; anything else, another. It outlives
+// the parsers calfmt_parse lets go.
+TEST(LibcalfmtParse, TheSameSettingsGiveTheSamePreparedParse) {
+    const Formatter f = open(), g = open();
+    const int slot3 = id_of(f.get(), "3");
+    const calfmt_parse_settings pivot_1900 = settings(1900), pivot_1950 = settings(1950), defaults = settings(),
+                                lenient = settings(0, true);
+    const calfmt_parse_settings na = settings(0, false, "NA");
+    const std::string na_elsewhere = "NA";
+    const calfmt_parse_settings na_again = settings(0, false, na_elsewhere.c_str());
+    const calfmt_prepared_parse *p = prepare(f.get(), slot3, 8, &pivot_1900);
+    const calfmt_prepared_parse *plain = prepare(f.get(), slot3, 8);
+    const struct {
+        const char *what;
+        const calfmt_prepared_parse *one, *other;
+        bool same;
+    } cases[] = {
+        {"asked again", prepare(f.get(), slot3, 8, &pivot_1900), p, true},
+        {"the defaults spelled out", prepare(f.get(), slot3, 8, &defaults), plain, true},
+        {"pivot 1950 spelled out", prepare(f.get(), slot3, 8, &pivot_1950), plain, true},
+        {"an equal missing text elsewhere", prepare(f.get(), slot3, 8, &na_again), prepare(f.get(), slot3, 8, &na),
+         true},
+        {"another pivot", plain, p, false},
+        {"lenient", prepare(f.get(), slot3, 8, &lenient), plain, false},
+        {"another missing text", prepare(f.get(), slot3, 8, &na), plain, false},
+        {"another width", prepare(f.get(), slot3, 10), prepare(f.get(), slot3, 0), false},
+        {"another formatter", prepare(g.get(), slot3, 8, &pivot_1900), p, false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.one == c.other, c.same) << c.what;
+
+    for (int32_t pivot = 1000; pivot < 1200; ++pivot) {  // more than calfmt_parse keeps
+        const calfmt_parse_settings s = settings(pivot);
+        calfmt_parsed ignored{};
+        (void)calfmt_parse(f.get(), slot3, 8, "07/03/24", 8, &s, &ignored);
+    }
+    calfmt_parsed out{};
+    EXPECT_EQ(calfmt_parse_prepared(p, "07/03/24", 8, &out), CALFMT_OK);
+    EXPECT_EQ(out.day, day("1924-03-07"));
+}
+
 TEST(LibcalfmtParse, StatusAndKindNames) {
     EXPECT_STREQ(calfmt_parse_status_name(CALFMT_PARSE_OK), "ok");
     EXPECT_STREQ(calfmt_parse_status_name(CALFMT_PARSE_NO_SUCH_DAY), "no such day");
@@ -305,7 +412,7 @@ TEST(LibcalfmtParse, StatusAndKindNames) {
 
 // Threads ask for parsers with more pivots than the formatter keeps, so
 // parsers are prepared and let go while others parse: each still reads its
-// own window.
+// own window, through calfmt_parse and through prepared parses made at once.
 TEST(LibcalfmtParse, ManyThreadsManyParsers) {
     const Formatter f = open();
     const int slot3 = id_of(f.get(), "3");
@@ -316,8 +423,10 @@ TEST(LibcalfmtParse, ManyThreadsManyParsers) {
             for (int k = 0; k < 400; ++k) {
                 const int32_t pivot = 1800 + (k * 7 + t * 13) % 150;  // 150 windows
                 const calfmt_parse_settings s = settings(pivot);
-                calfmt_parsed p{};
+                calfmt_parsed p{}, through_prepared{};
                 (void)calfmt_parse(f.get(), slot3, 8, "07/03/24", 8, &s, &p);
+                (void)calfmt_parse_prepared(prepare(f.get(), slot3, 8, &s), "07/03/24", 8, &through_prepared);
+                wrong[static_cast<size_t>(t)] += !same(through_prepared, p);
                 const int want_year = pivot % 100 <= 24 ? pivot - pivot % 100 + 24 : pivot - pivot % 100 + 124;
                 const std::string iso = std::to_string(want_year) + "-03-07";
                 double want = 0;

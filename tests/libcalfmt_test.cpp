@@ -421,6 +421,135 @@ TEST(LibcalfmtErrors, TheHeaderCompilesAsC11) {
     EXPECT_STREQ(calfmt_c11_error_name(), "CALFMT_E_WIDTH");
 }
 
+// ---- Prepared renders ----
+
+Field render_prepared(const calfmt_prepared_render *p, double value) {
+    char out[128];
+    size_t length = 0;
+    uint32_t status = 0;
+    const calfmt_error e = calfmt_render_prepared(p, value, out, sizeof out, &length, &status);
+    EXPECT_EQ(e, status == ST_OK ? CALFMT_OK : CALFMT_E_VALUES) << calfmt_last_error_message();
+    return {std::string(out, length), status};
+}
+
+const calfmt_prepared_render *prepare(const calfmt_formatter *f, int id, int32_t width) {
+    const calfmt_prepared_render *p = nullptr;
+    EXPECT_EQ(calfmt_prepare_render(f, id, width, &p), CALFMT_OK) << calfmt_last_error_message();
+    return p;
+}
+
+// The prepared render beside calfmt_render, over every width of every
+// format (0 too) and the grid of values, in English and in a locale whose
+// names go beyond ASCII and change inside a date.
+TEST(LibcalfmtPrepared, EveryFormatAtEveryWidthWritesWhatCalfmtRenderWrites) {
+    for (const char *locale : {"", "fi_FI"}) {
+        const Formatter f = open(locale);
+        ASSERT_TRUE(f);
+        for (int id = 0; id < calfmt_format_count(); ++id) {
+            const calfmt_format_info info = info_of(f.get(), id);
+            const std::vector<double> values = values_for(info);
+            std::vector<int32_t> widths{0};
+            for (int32_t width = info.min_width; width <= info.max_width; ++width) widths.push_back(width);
+            for (const int32_t width : widths) {
+                const calfmt_prepared_render *p = prepare(f.get(), id, width);
+                ASSERT_NE(p, nullptr);
+                EXPECT_EQ(calfmt_prepared_field_bytes(p),
+                          calfmt_field_bytes(f.get(), width != 0 ? width : info.default_width));
+                for (const double value : values)
+                    ASSERT_EQ(render_prepared(p, value), render(f.get(), id, width, value))
+                        << "locale '" << locale << "' " << info.name << " width " << width << " value " << value;
+            }
+        }
+    }
+}
+
+// One handle per format and width: asked again, or with width 0 for the
+// default width, the same; another width, format or formatter, another.
+TEST(LibcalfmtPrepared, TheSameFormatAndWidthGiveTheSameHandle) {
+    const Formatter f = open(), g = open();
+    const int slash = id_of(f.get(), "day_month_year_slash"), date = id_of(f.get(), "DTDATE");
+    const calfmt_prepared_render *p = prepare(f.get(), slash, 10);
+    const struct {
+        const char *what;
+        const calfmt_prepared_render *other;
+        bool same;
+    } cases[] = {
+        {"asked again", prepare(f.get(), slash, 10), true},
+        {"width 0: the default width, 10", prepare(f.get(), slash, 0), true},
+        {"another width", prepare(f.get(), slash, 8), false},
+        {"another format", prepare(f.get(), date, 0), false},
+        {"another formatter", prepare(g.get(), slash, 10), false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.other == p, c.same) << c.what;
+    EXPECT_EQ(render_prepared(prepare(f.get(), slash, 8), k7Mar2024).text, "07/03/24");
+}
+
+TEST(LibcalfmtPrepared, BadArgumentsAreErrorsThatNameThem) {
+    const Formatter f = open();
+    const int slash = id_of(f.get(), "3");
+    const struct {
+        const char *what;
+        const calfmt_formatter *formatter;
+        int format;
+        int32_t width;
+        calfmt_error code;
+        const char *message;
+    } cases[] = {
+        {"no formatter", nullptr, slash, 0, CALFMT_E_ARGUMENT, "calfmt_prepare_render: a NULL argument"},
+        {"format id", f.get(), 66, 0, CALFMT_E_FORMAT, "no format with id 66"},
+        {"negative format id", f.get(), -1, 0, CALFMT_E_FORMAT, "no format with id -1"},
+        {"width above", f.get(), slash, 11, CALFMT_E_WIDTH, "width 11 is outside the bounds of fmt_day_month_year_slash"},
+        {"negative width", f.get(), slash, -3, CALFMT_E_WIDTH, "width -3"},
+    };
+    for (const auto &c : cases) {
+        const calfmt_prepared_render *p = reinterpret_cast<const calfmt_prepared_render *>(&c);
+        EXPECT_EQ(calfmt_prepare_render(c.formatter, c.format, c.width, &p), c.code) << c.what;
+        EXPECT_EQ(p, nullptr) << c.what << ": *out NULL after a failure";
+        EXPECT_THAT(calfmt_last_error_message(), HasSubstr(c.message)) << c.what;
+    }
+    EXPECT_EQ(calfmt_prepare_render(f.get(), slash, 0, nullptr), CALFMT_E_ARGUMENT);
+    EXPECT_EQ(calfmt_prepared_field_bytes(nullptr), 0u);
+
+    const calfmt_prepared_render *p = prepare(f.get(), slash, 10);
+    char out[16];
+    std::memset(out, 'x', sizeof out);
+    size_t length = 0;
+    uint32_t status = 0;
+    EXPECT_EQ(calfmt_render_prepared(p, k7Mar2024, out, 9, &length, &status), CALFMT_E_ARGUMENT);
+    EXPECT_THAT(calfmt_last_error_message(), HasSubstr("calfmt_render_prepared: out_size 9 is below the 10 bytes"));
+    EXPECT_EQ(out[0], 'x') << "nothing written";
+    EXPECT_EQ(calfmt_render_prepared(nullptr, k7Mar2024, out, sizeof out, &length, &status), CALFMT_E_ARGUMENT);
+    EXPECT_EQ(calfmt_render_prepared(p, k7Mar2024, out, sizeof out, nullptr, &status), CALFMT_E_ARGUMENT);
+    EXPECT_EQ(calfmt_render_prepared(p, day_of(1500, 1, 1), out, sizeof out, &length, &status), CALFMT_E_VALUES);
+    EXPECT_EQ(status, uint32_t{ST_VALUE_OUT_OF_RANGE});
+}
+
+// Threads preparing the same renders at once get one handle each and the
+// fields one thread gets.
+TEST(LibcalfmtPrepared, ThreadsPreparingAtOnceShareOneHandle) {
+    const Formatter f = open("fi_FI");
+    ASSERT_TRUE(f);
+    const int id = id_of(f.get(), "DTWKDATX");
+    const std::vector<double> values = values_for(info_of(f.get(), id));
+    constexpr int kThreads = 8;
+    std::vector<const calfmt_prepared_render *> got(kThreads, nullptr);
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const auto i = static_cast<size_t>(t);
+            for (int32_t width = 3; width <= 37; ++width) got[i] = prepare(f.get(), id, 37 - (width + t) % 35);
+            got[i] = prepare(f.get(), id, 0);
+            for (const double value : values) mismatches[i] += render_prepared(got[i], value) != render(f.get(), id, 0, value);
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(got[static_cast<size_t>(t)], got[0]) << "thread " << t;
+        EXPECT_EQ(mismatches[static_cast<size_t>(t)], 0) << "thread " << t;
+    }
+}
+
 // ---- Concurrency ----
 
 // The stand-alone names (slots 10, 27) and the names inside dates (33,

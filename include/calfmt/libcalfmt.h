@@ -161,6 +161,34 @@ calfmt_error calfmt_read_value(const char *text, size_t size, calfmt_unit unit, 
 calfmt_error calfmt_render(const calfmt_formatter *formatter, int format, int32_t width, double value, char *out,
                            size_t out_size, size_t *length, uint32_t *status);
 
+/* A prepared render: one format at one width of a formatter, checked and
+ * set up once, for a caller that renders many values one call at a time (a
+ * database function called once per row). calfmt_render finds the format's
+ * routine, checks the width and sets up its writer on every call;
+ * calfmt_render_prepared does none of that. A prepared render belongs to its
+ * formatter: it stays valid until calfmt_close and is never freed on its own.
+ * Preparing the same format and width again gives the same one (width 0 is
+ * the format's default width), so a formatter holds at most one per format
+ * and width. Any number of threads may prepare and render at once. Added in
+ * 1.1 (symbol version CALFMT_1.1). */
+typedef struct calfmt_prepared_render calfmt_prepared_render;
+
+/* The render of `format` at `width` (0: the format's default width). Errors
+ * as calfmt_render's: CALFMT_E_FORMAT, CALFMT_E_WIDTH, CALFMT_E_MODULE;
+ * *out is NULL then. */
+calfmt_error calfmt_prepare_render(const calfmt_formatter *formatter, int format, int32_t width,
+                                   const calfmt_prepared_render **out);
+
+/* The bytes its field may take, as calfmt_field_bytes gives for its width; 0 for NULL. */
+size_t calfmt_prepared_field_bytes(const calfmt_prepared_render *prepared);
+
+/* One value, exactly as calfmt_render(formatter, format, width, ...) writes
+ * it: the field, its length, the status and the same returns
+ * (CALFMT_E_VALUES when the value could not be shown in full,
+ * CALFMT_E_ARGUMENT for out_size below calfmt_prepared_field_bytes). */
+calfmt_error calfmt_render_prepared(const calfmt_prepared_render *prepared, double value, char *out,
+                                    size_t out_size, size_t *length, uint32_t *status);
+
 /* A column at a fixed byte stride: value i's field (its `width` characters
  * in UTF-8) goes to out + i * stride, followed by blanks up to `stride`
  * bytes (stride >= calfmt_field_bytes(width)). Where every character is
@@ -246,6 +274,31 @@ const char *calfmt_parse_kind_name(uint32_t kind);
  * text gives no day and is not the missing-value text (*out says why). */
 calfmt_error calfmt_parse(const calfmt_formatter *formatter, int format, int32_t width, const char *text,
                           size_t length, const calfmt_parse_settings *settings, calfmt_parsed *out);
+
+/* A prepared parse: one format, width and settings of a formatter, checked
+ * and its parser set up once, for a caller that reads many texts one call at
+ * a time (a database function called once per row). calfmt_parse checks its
+ * arguments and finds the parser under a lock on every call;
+ * calfmt_parse_prepared does neither. A prepared parse belongs to its
+ * formatter: it stays valid until calfmt_close and is never freed on its
+ * own. Preparing the same format, width and settings again gives the same
+ * one, and every one prepared is kept until calfmt_close: prepare once per
+ * setting, never per text (calfmt_parse keeps a bounded number). Any number
+ * of threads may prepare and parse at once. Added in 1.1 (symbol version
+ * CALFMT_1.1). */
+typedef struct calfmt_prepared_parse calfmt_prepared_parse;
+
+/* The parse of `format` at `width` with `settings` (NULL: the defaults), as
+ * calfmt_parse takes them. Errors as calfmt_parse's for its arguments:
+ * CALFMT_E_FORMAT, CALFMT_E_WIDTH, CALFMT_E_MODULE, CALFMT_E_ARGUMENT; *out
+ * is NULL then. */
+calfmt_error calfmt_prepare_parse(const calfmt_formatter *formatter, int format, int32_t width,
+                                  const calfmt_parse_settings *settings, const calfmt_prepared_parse **out);
+
+/* One text, exactly as calfmt_parse(formatter, format, width, text, length,
+ * settings, out) reads it: the same *out and the same returns. */
+calfmt_error calfmt_parse_prepared(const calfmt_prepared_parse *prepared, const char *text, size_t length,
+                                   calfmt_parsed *out);
 
 /* A column of texts as fixed-width records: text i is at texts + i * stride
  * and ends at its first NUL byte or after `stride` bytes (numpy's 'S' arrays,
