@@ -38,7 +38,8 @@ import statistics
 import subprocess
 import sys
 import time
-from html import escape
+
+import svg_plot
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -384,6 +385,7 @@ def markdown(m, sizes, threads, rounds, loads, start_load, started):
 
 COLOURS = {"whole": "#1b7837", "S": "#5aae61", "U": "#a6dba0", "Series": "#d9f0d3", "cli": "#762a83",
            "duckdb": "#2166ac", "polars": "#b2182b"}
+LAYOUT = svg_plot.Layout(bar_h=12, gap=14, left=200, width=480, label_w=170, top=40, axis_top=32, label_dy=9, foot=42)
 
 
 def svg(m, n, threads):
@@ -398,40 +400,9 @@ def svg(m, n, threads):
     lo = 10 ** math.floor(math.log10(min(values))) if values else 1.0
     hi = 10 ** math.ceil(math.log10(max(values))) if values else 10.0
     hi = max(hi, lo * 10)
-    bar_h, gap, left, width, label_w = 12, 14, 200, 480, 170
-
-    def x(ns):
-        return left + width * math.log(max(ns, lo) / lo) / math.log(hi / lo)
-
-    height = 52 + sum(len(b) * bar_h + gap for _, b in groups) + 30
-    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{left + width + label_w}" height="{height}" '
-           'font-family="sans-serif" font-size="11">',
-           '<rect width="100%" height="100%" fill="white"/>',
-           f'<text x="{left}" y="18" font-size="13">ns per value at {n:,} values (median; log scale)</text>']
-    y = 40
-    for title, bars in groups:
-        out.append(f'<text x="{left - 8}" y="{y + len(bars) * bar_h / 2 + 4}" text-anchor="end" '
-                   f'font-weight="bold">{escape(title)}</text>')
-        for key, ns in bars:
-            w = max(1.0, x(ns) - left)
-            out.append(f'<rect x="{left}" y="{y}" width="{w:.1f}" height="{bar_h - 2}" fill="{COLOURS[key]}"/>')
-            out.append(f'<text x="{left + w + 4:.1f}" y="{y + bar_h - 3}">{escape(CONTENDERS[key][2])} '
-                       f'{fmt_ns(ns)}</text>')
-            y += bar_h
-        y += gap
-    axis = y - gap + 6
-    out.append(f'<line x1="{left}" y1="32" x2="{left}" y2="{axis}" stroke="#444"/>')
-    out.append(f'<line x1="{left}" y1="{axis}" x2="{left + width}" y2="{axis}" stroke="#444"/>')
-    tick = lo
-    while tick <= hi:
-        for step in (1, 3):
-            t = tick * step
-            if t <= hi:
-                out.append(f'<line x1="{x(t):.1f}" y1="{axis}" x2="{x(t):.1f}" y2="{axis + 4}" stroke="#444"/>')
-                out.append(f'<text x="{x(t):.1f}" y="{axis + 16}" text-anchor="middle">{t:g}</text>')
-        tick *= 10
-    out.append("</svg>")
-    return "\n".join(out) + "\n"
+    return svg_plot.bars_svg(groups, title=f"ns per value at {n:,} values (median; log scale)", colours=COLOURS,
+                             label=lambda key, ns: f"{CONTENDERS[key][2]} {fmt_ns(ns)}", tick=lambda t: f"{t:g}",
+                             lo=lo, hi=hi, layout=LAYOUT)
 
 
 def main():

@@ -11,7 +11,8 @@ import argparse
 import json
 import math
 import sys
-from html import escape
+
+import svg_plot
 
 # Digit dates: at most 1.5x their floor; every other routine at most 2x.
 DIGIT_SLOTS = set(range(3, 10)) | set(range(14, 21)) | set(range(42, 49))
@@ -166,6 +167,7 @@ def locale_rows(m):
 
 COLOURS = {"calfmt": "#1b7837", "floor": "#a6dba0", "strftime": "#2166ac", "put_time": "#92c5de",
            "fmt": "#b2182b", "date": "#f4a582"}
+LAYOUT = svg_plot.Layout(bar_h=14, gap=18, left=120, width=520, label_w=90, top=34, axis_top=30, label_dy=10, foot=40)
 
 
 def svg(m):
@@ -180,39 +182,9 @@ def svg(m):
     values = [v for _, bars in groups for _, v in bars]
     lo = 10.0
     hi = 10 ** math.ceil(math.log10(max(values + [lo * 10])))
-    bar_h, gap, left, width, label_w = 14, 18, 120, 520, 90
-
-    def x(ns):
-        return left + width * math.log(max(ns, lo) / lo) / math.log(hi / lo)
-
-    height = 44 + sum(len(b) * bar_h + gap for _, b in groups) + 30
-    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{left + width + label_w}" height="{height}" '
-           'font-family="sans-serif" font-size="11">',
-           '<rect width="100%" height="100%" fill="white"/>',
-           f'<text x="{left}" y="18" font-size="13">Cost per value in ns (CPU time, median; log scale)</text>']
-    y = 34
-    for text, bars in groups:
-        out.append(f'<text x="{left - 8}" y="{y + len(bars) * bar_h / 2 + 4}" text-anchor="end" '
-                   f'font-weight="bold">{escape(text)}</text>')
-        for key, ns in bars:
-            w = max(1.0, x(ns) - left)
-            out.append(f'<rect x="{left}" y="{y}" width="{w:.1f}" height="{bar_h - 2}" fill="{COLOURS[key]}"/>')
-            out.append(f'<text x="{left + w + 4:.1f}" y="{y + bar_h - 4}">{escape(key)} {ns:.0f}</text>')
-            y += bar_h
-        y += gap
-    axis = y - gap + 6
-    out.append(f'<line x1="{left}" y1="30" x2="{left}" y2="{axis}" stroke="#444"/>')
-    out.append(f'<line x1="{left}" y1="{axis}" x2="{left + width}" y2="{axis}" stroke="#444"/>')
-    tick = lo
-    while tick <= hi:
-        for step in (1, 3):
-            t = tick * step
-            if t <= hi:
-                out.append(f'<line x1="{x(t):.1f}" y1="{axis}" x2="{x(t):.1f}" y2="{axis + 4}" stroke="#444"/>')
-                out.append(f'<text x="{x(t):.1f}" y="{axis + 16}" text-anchor="middle">{t:.0f}</text>')
-        tick *= 10
-    out.append("</svg>")
-    return "\n".join(out) + "\n"
+    return svg_plot.bars_svg(groups, title="Cost per value in ns (CPU time, median; log scale)", colours=COLOURS,
+                             label=lambda key, ns: f"{key} {ns:.0f}", tick=lambda t: f"{t:.0f}",
+                             lo=lo, hi=hi, layout=LAYOUT)
 
 
 def main():
