@@ -22,10 +22,5 @@ set(content "// Generated at build time; do not edit.
 #define CALFMT_VERSION_MINOR ${VERSION_MINOR}
 #define CALFMT_BUILD_EPOCH ${epoch}LL
 ")
-set(old "")
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" old)
-endif()
-if(NOT old STREQUAL content)
-  file(WRITE "${OUTPUT}" "${content}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/write_if_changed.cmake")
+calfmt_write_if_changed("${OUTPUT}" "${content}")

@@ -3,6 +3,7 @@
 # (calfmt.h, formats.h), calfmt and its man page, a pkg-config file and a
 # CMake package, so a host author writes find_package(calfmt).
 include(CMakePackageConfigHelpers)
+include("${CMAKE_CURRENT_LIST_DIR}/write_if_changed.cmake")
 
 set(CALFMT_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/calfmt")
 set(CALFMT_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/calfmt")
@@ -22,13 +23,7 @@ if(TARGET calfmt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/calfmt.1")
   file(READ "${CMAKE_SOURCE_DIR}/docs/calfmt.1" calfmt_man)
   string(REGEX REPLACE "(\\.TH [^\n]*)\"calfmt [^\"]*\"" "\\1\"calfmt ${PROJECT_VERSION}\"" calfmt_man "${calfmt_man}")
-  set(calfmt_man_old "")
-  if(EXISTS "${CMAKE_BINARY_DIR}/calfmt.1")
-    file(READ "${CMAKE_BINARY_DIR}/calfmt.1" calfmt_man_old)
-  endif()
-  if(NOT calfmt_man_old STREQUAL calfmt_man)
-    file(WRITE "${CMAKE_BINARY_DIR}/calfmt.1" "${calfmt_man}")
-  endif()
+  calfmt_write_if_changed("${CMAKE_BINARY_DIR}/calfmt.1" "${calfmt_man}")
   install(FILES "${CMAKE_BINARY_DIR}/calfmt.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 
