@@ -131,6 +131,15 @@ void on_threads(std::size_t n, int threads, Part part) {
     for (std::thread &w : workers) w.join();
 }
 
+// Runs block(i, m) over [0, n) in blocks of kBlock values starting at i (m of them, fewer at the end
+// of a part), the blocks shared out as on_threads shares out values.
+template <class Block>
+void in_blocks(std::size_t n, int threads, Block block) {
+    on_threads(n, threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; i += kBlock) block(i, std::min(kBlock, end - i));
+    });
+}
+
 void check_call(calfmt_error e, std::size_t failed) {
     if (e != CALFMT_OK || failed != 0)
         throw std::runtime_error(std::string(calfmt_error_name(e)) + ": " + calfmt_last_error_message());
@@ -190,14 +199,11 @@ void run(calfmt_formatter *f, Column &c, const std::string &how, const std::stri
                        failed);
             return;
         }
-        on_threads(n, threads, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; i += kBlock) {
-                const std::size_t m = std::min(kBlock, end - i);
-                std::size_t failed = 0;
-                check_call(calfmt_render_column(f, id, r.width, c.days.data() + i, m, out + i * stride, stride, nullptr,
-                                                1, &failed),
-                           failed);
-            }
+        in_blocks(n, threads, [&](std::size_t i, std::size_t m) {
+            std::size_t failed = 0;
+            check_call(calfmt_render_column(f, id, r.width, c.days.data() + i, m, out + i * stride, stride, nullptr, 1,
+                                            &failed),
+                       failed);
         });
         return;
     }
@@ -215,14 +221,11 @@ void run(calfmt_formatter *f, Column &c, const std::string &how, const std::stri
                        failed);
             return;
         }
-        on_threads(n, threads, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; i += kBlock) {
-                const std::size_t m = std::min(kBlock, end - i);
-                std::size_t failed = 0;
-                check_call(calfmt_parse_column(f, id, p.width, texts + i * stride, stride, m, nullptr,
-                                               c.parsed.data() + i, nullptr, nullptr, 1, &failed),
-                           failed);
-            }
+        in_blocks(n, threads, [&](std::size_t i, std::size_t m) {
+            std::size_t failed = 0;
+            check_call(calfmt_parse_column(f, id, p.width, texts + i * stride, stride, m, nullptr, c.parsed.data() + i,
+                                           nullptr, nullptr, 1, &failed),
+                       failed);
         });
         return;
     }
