@@ -47,7 +47,7 @@ class CMakeBuild(build_ext):
         package = Path(self.get_ext_fullpath(ext.name)).resolve().parent
         configure = [
             "cmake", "-S", ROOT, "-B", tree,
-            "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCALFMT_BENCH=OFF", "-DCALFMT_TESTS=OFF", "-DCALFMT_TOOLS=OFF",
+            "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCALFMT_BENCH=OFF", "-DCALFMT_TESTS=OFF", "-DCALFMT_TOOLS=OFF", "-DCALFMT_SQL=OFF",
             f"-DCALFMT_PYTHON={sys.executable}",
             # The package folder is the install's lib directory: the
             # extension's RUNPATH is $ORIGIN, the modules and the plugin lie
